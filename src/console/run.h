@@ -1,0 +1,30 @@
+// The run driver: the phases of one run, in order, from the start screen to
+// the completion message.
+#pragma once
+
+#include <cstdio>
+
+#include "console/keyboard.h"
+#include "console/term.h"
+
+namespace eqreg {
+
+struct Console {
+  Screen& screen;
+  Keyboard& keys;
+  // Where a message that stops the run is written in full, besides the
+  // screen; null for none (standard error on a terminal would print over
+  // the screen).
+  std::FILE* errors;
+};
+
+// One run: the start screen, the data file name, the report file name, the
+// transformation, then the report. Returns the exit status.
+int run(Console& con);
+
+// A message in row 24 from column 15 after two bells: `before`, the name
+// (escaped, and shortened in its middle so that the row holds the whole
+// message), `after`, a line end.
+void message(Screen& s, std::string_view before, std::string_view name, std::string_view after);
+
+}  // namespace eqreg

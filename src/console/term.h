@@ -1,0 +1,82 @@
+// The text console: a screen of 80 columns by 25 rows, (1, 1) at the upper
+// left, on which text is written at a cursor. The screens and the dialogue
+// draw on a Screen and know nothing of escape sequences or character sets.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace eqreg {
+
+inline constexpr int screen_cols = 80;
+inline constexpr int screen_rows = 25;
+
+class Screen {
+public:
+  virtual ~Screen() = default;
+  // Blank screen, cursor at (1, 1).
+  virtual void clear() = 0;
+  // Cursor to (column, row), both from 1; a position off the screen leaves
+  // the cursor where it is.
+  virtual void gotoxy(int col, int row) = 0;
+  // Characters at the cursor, each moving it one column right; "\n" moves
+  // it to column 1 of the next row, "\a" sounds the bell.
+  virtual void put(std::string_view text) = 0;
+  // One character of code page 437 (the box shapes), moving the cursor on.
+  virtual void putcp(int code) = 0;
+};
+
+// How the box shapes reach the terminal.
+enum class Glyphs { utf8, cp437, ascii };
+
+// The character set of the user's locale (LC_CTYPE only): UTF-8, code
+// page 437, or anything else, which gets ASCII look-alikes.
+Glyphs locale_glyphs();
+
+// The glyph for a code page 437 box character, in the given set.
+std::string_view glyph(int code, Glyphs set);
+
+// The real terminal on standard output, written unbuffered with ANSI/VT
+// sequences.
+class Terminal : public Screen {
+public:
+  explicit Terminal(Glyphs set) : set_(set) {}
+  void clear() override;
+  void gotoxy(int col, int row) override;
+  void put(std::string_view text) override;
+  void putcp(int code) override;
+
+private:
+  Glyphs set_;
+};
+
+// An 80 by 25 grid in memory that behaves as the console does, so that the
+// screens can be checked cell by cell. Cells hold code page 437 codes.
+class Grid : public Screen {
+public:
+  Grid();
+  void clear() override;
+  void gotoxy(int col, int row) override;
+  void put(std::string_view text) override;
+  void putcp(int code) override;
+
+  int at(int col, int row) const { return cells_[row - 1][col - 1]; }
+  // Row `row` as text; box characters in the given set.
+  std::string line(int row, Glyphs set = Glyphs::utf8) const;
+  int col() const { return col_; }
+  int row() const { return row_; }
+  int bells() const { return bells_; }
+  int writes() const { return writes_; }        // characters written
+  int positionings() const { return moves_; }   // gotoxy calls
+
+private:
+  void cell(int code);
+  void newline();
+
+  std::array<std::array<unsigned char, screen_cols>, screen_rows> cells_{};
+  int col_ = 1, row_ = 1;
+  int bells_ = 0, writes_ = 0, moves_ = 0;
+};
+
+}  // namespace eqreg

@@ -1,0 +1,30 @@
+// The one way a run is stopped early: a Fault carries the exit status and a
+// message that the driver shows once, on the screen and on standard error.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace eqreg {
+
+// Exit statuses of the program.
+enum ExitStatus : int {
+  exit_ok = 0,      // the report is complete, written and closed
+  exit_data = 1,    // the data file was refused
+  exit_run = 2,     // the run could not finish (keyboard input ended, report not written)
+};
+
+class Fault : public std::runtime_error {
+public:
+  Fault(ExitStatus status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  ExitStatus status() const { return status_; }
+
+private:
+  ExitStatus status_;
+};
+
+// A data file that breaks the format or the limits of the analysis.
+inline Fault data_fault(const std::string& message) { return Fault(exit_data, message); }
+
+}  // namespace eqreg

@@ -1,0 +1,22 @@
+// The group reading: each group's name, count and X, Y pairs, every pair
+// transformed and added into its group's sums as soon as it is read.
+#pragma once
+
+#include "input/textio.h"
+#include "stats/sums.h"
+
+namespace eqreg {
+
+inline constexpr std::size_t max_name = 6;  // characters of a group name
+inline constexpr long min_count = 3;        // pairs a group needs
+inline constexpr long max_count = 32767;    // pairs of both groups together
+
+// Reads both groups from `ip`, which stands after the description lines;
+// `described` says whether all three of them were there. On return each
+// group's name, count, sums, correction factors and means are set. Nothing
+// after the second group's last Y value is read. A file that breaks the
+// format or the limits of the analysis is refused with a data Fault that
+// names its line, its group and what was expected and found.
+void read_groups(TextIn& ip, int choice, Groups& g, bool described);
+
+}  // namespace eqreg

@@ -1,0 +1,91 @@
+#include "input/textio.h"
+
+#include <cstdarg>
+
+namespace eqreg {
+
+namespace {
+constexpr int cr = 13;
+constexpr int ctrl_z = 26;
+}  // namespace
+
+int TextIn::raw() {
+  if (file_ != nullptr) return std::getc(file_);
+  if (pos_ < bytes_.size()) return static_cast<unsigned char>(bytes_[pos_++]);
+  return eof;
+}
+
+int TextIn::get() {
+  int c;
+  if (nback_ > 0) {
+    c = back_[--nback_];
+  } else {
+    if (ended_) return eof;
+    do c = raw(); while (c == cr);
+    if (c == eof || c == ctrl_z) {
+      ended_ = true;
+      return eof;
+    }
+  }
+  if (c == '\n') ++line_;
+  return c;
+}
+
+int TextIn::peek() {
+  int c = get();
+  if (c != eof) unget(c);
+  return c;
+}
+
+void TextIn::unget(int c) {
+  if (c == eof || nback_ == 4) return;
+  if (c == '\n') --line_;
+  back_[nback_++] = c;
+}
+
+void TextOut::put(std::string_view s) {
+  if (text_ != nullptr) {
+    for (char c : s) {
+      if (c == '\n') text_->push_back('\r');
+      text_->push_back(c);
+    }
+    return;
+  }
+  if (file_ == nullptr) return;
+  for (char c : s) {
+    if (c == '\n' && std::putc('\r', file_) == EOF) good_ = false;
+    if (std::putc(static_cast<unsigned char>(c), file_) == EOF) good_ = false;
+  }
+}
+
+void TextOut::printf(const char* format, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, format);
+  int len = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (len < 0) {
+    good_ = false;
+    return;
+  }
+  if (static_cast<std::size_t>(len) < sizeof buf) {
+    put(std::string_view(buf, static_cast<std::size_t>(len)));
+    return;
+  }
+  std::string big(static_cast<std::size_t>(len) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(big.data(), big.size(), format, args);
+  va_end(args);
+  big.pop_back();
+  put(big);
+}
+
+bool TextOut::close() {
+  if (file_ == nullptr) return good_;
+  if (std::ferror(file_)) good_ = false;
+  if (std::fclose(file_) != 0) good_ = false;
+  file_ = nullptr;
+  return good_;
+}
+
+}  // namespace eqreg

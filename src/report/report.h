@@ -1,0 +1,33 @@
+// The report file: heading and data details, the analysis-of-variance table
+// and the summary table of means and regression coefficients. The writers
+// only place and render quantities that the statistics have formed.
+#pragma once
+
+#include "input/textio.h"
+#include "stats/sums.h"
+#include "stats/tests.h"
+
+namespace eqreg {
+
+// The heading, the data file's three description lines copied by `frelnf`
+// and the line that names the transformation. Returns whether all three
+// description lines were there, each with its line end.
+bool write_heading(TextIn& ip, TextOut& op, int choice);
+
+// A rule of `c` dashes and a line end.
+void drawln(TextOut& xx, count c);
+
+// The analysis-of-variance table with the two F ratios.
+void write_anova(TextOut& op, const Groups& g, const Totals& t, const Lines& l, const Anova& v);
+
+// Three empty lines, then the table of means, intercepts, slopes and
+// correlation coefficients of each group and of all data combined.
+void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l);
+
+// The line that ends a report whose analysis could not be carried out.
+void write_refusal(TextOut& op, const std::string& message);
+
+// A value as the report renders it: an IEEE negative zero carries no sign.
+inline double shown(double v) { return v == 0 ? 0.0 : v; }
+
+}  // namespace eqreg

@@ -1,0 +1,23 @@
+// The math library as the statistics use it: the natural logarithm and the
+// square root, each reporting a bad argument by the line "%s: %s error\n"
+// on the error stream and giving a substitute value.
+#pragma once
+
+#include <cstdio>
+
+#include "stats/xreal.h"
+
+namespace eqreg {
+
+// Where the error lines go; standard error unless set otherwise.
+void set_math_errors(std::FILE* stream);
+
+// ln v in extended precision. Zero of either sign: "log: SING error" and the
+// largest finite double negated; negative: "log: DOMAIN error" and a NaN.
+xreal mlog(double v);
+
+// The root of a double in extended precision. Negative: "sqrt: DOMAIN error"
+// and a NaN.
+xreal msqrt(double v);
+
+}  // namespace eqreg

@@ -1,0 +1,100 @@
+#include "stats/sums.h"
+
+#include "stats/mathlib.h"
+
+namespace eqreg {
+
+void startgroup(Group& g) {
+  g.xt = 0.0;
+  g.yt = 0.0;
+  g.ssx = 0.0;
+  g.ssy = 0.0;
+  g.spxy = 0.0;
+  g.added = 0;
+  g.xvar = false;
+  g.yvar = false;
+}
+
+void addpair(Group& g, double x, double y) {
+  // The first pair is the reference for the test of equal values.
+  if (g.added++ == 0) {
+    g.x0 = x;
+    g.y0 = y;
+  } else {
+    g.xvar = g.xvar || x != g.x0;
+    g.yvar = g.yvar || y != g.y0;
+  }
+  g.xt = store(X(g.xt) + x);
+  g.yt = store(X(g.yt) + y);
+  g.ssx = store(X(g.ssx) + X(x) * x);
+  g.ssy = store(X(g.ssy) + X(y) * y);
+  g.spxy = store(X(g.spxy) + X(x) * y);
+}
+
+void endgroup(Group& g) {
+  g.cfx = store(X(g.xt) * g.xt / g.n);
+  g.cfy = store(X(g.yt) * g.yt / g.n);
+  g.cfxy = store(X(g.xt) * g.yt / g.n);
+  g.xmn = store(X(g.xt) / g.n);
+  g.ymn = store(X(g.yt) / g.n);
+}
+
+namespace {
+
+// Slope, correlation and intercept of one line; the product under the root
+// is rounded to double first.
+void fitline(double sp, double sx, double sy, double& b, double& r) {
+  b = store(X(sp) / sx);
+  double p = store(X(sx) * sy);
+  r = store(X(sp) / msqrt(p));
+}
+
+}  // namespace
+
+void combine(Groups& g, Totals& t, Lines& l) {
+  t = Totals{};
+  for (std::size_t j = 0; j < 2; ++j) {
+    Group& gj = g[j];
+    t.totn = static_cast<count>(t.totn + gj.n);
+
+    // Raw totals, before the group's own correction.
+    t.totssx = store(X(gj.ssx) + t.totssx);
+    t.totssy = store(X(gj.ssy) + t.totssy);
+    t.totspxy = store(X(gj.spxy) + t.totspxy);
+    t.totx = store(X(gj.xt) + t.totx);
+    t.toty = store(X(gj.yt) + t.toty);
+
+    gj.ssx = store(X(gj.ssx) - gj.cfx);
+    gj.ssy = store(X(gj.ssy) - gj.cfy);
+    gj.spxy = store(X(gj.spxy) - gj.cfxy);
+
+    fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j]);
+    l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);
+
+    t.pldssx = store(X(gj.ssx) + t.pldssx);
+    t.pldssy = store(X(gj.ssy) + t.pldssy);
+    t.pldspxy = store(X(gj.spxy) + t.pldspxy);
+
+    // Formed afresh from the group's sums, not from its correction factors.
+    t.ssbx = store(X(gj.xt) * gj.xt / gj.n + t.ssbx);
+    t.ssby = store(X(gj.yt) * gj.yt / gj.n + t.ssby);
+    t.spbxy = store(X(gj.xt) * gj.yt / gj.n + t.spbxy);
+  }
+
+  t.ssbx = store(X(t.ssbx) - X(t.totx) * t.totx / t.totn);
+  t.ssby = store(X(t.ssby) - X(t.toty) * t.toty / t.totn);
+  t.spbxy = store(X(t.spbxy) - X(t.totx) * t.toty / t.totn);
+  t.totssx = store(X(t.totssx) - X(t.totx) * t.totx / t.totn);
+  t.totssy = store(X(t.totssy) - X(t.toty) * t.toty / t.totn);
+  t.totspxy = store(X(t.totspxy) - X(t.totx) * t.toty / t.totn);
+
+  l.b[2] = store(X(t.pldspxy) / t.pldssx);
+
+  fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3]);
+  l.a[3] = store(X(t.toty) / t.totn - X(l.b[3]) * t.totx / t.totn);
+
+  t.totxmn = store(X(t.totx) / t.totn);
+  t.totymn = store(X(t.toty) / t.totn);
+}
+
+}  // namespace eqreg

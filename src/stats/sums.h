@@ -1,0 +1,74 @@
+// Per-group sums, means and regression lines; pooled within-group,
+// between-group and total sums; the lines of the pooled groups and of all
+// data combined. All corrected sums come from the correction-factor method,
+// in one pass over the data.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "stats/xreal.h"
+
+namespace eqreg {
+
+// One group of observations (X, Y already transformed).
+struct Group {
+  std::string source;  // the group's name, as read
+  count n = 0;         // number of pairs
+
+  // Running sums while the group is read; from `correct` on, ssx, ssy and
+  // spxy hold the corrected sums (raw sum less cfx, cfy, cfxy).
+  double xt = 0;    // sum X
+  double yt = 0;    // sum Y
+  double ssx = 0;   // sum X*X
+  double ssy = 0;   // sum Y*Y
+  double spxy = 0;  // sum X*Y
+
+  double cfx = 0, cfy = 0, cfxy = 0;  // xt*xt/n, yt*yt/n, xt*yt/n
+  double xmn = 0, ymn = 0;            // xt/n, yt/n
+
+  // For the exact test that the values of a group are not all equal.
+  count added = 0;                  // pairs added so far
+  double x0 = 0, y0 = 0;            // the first pair
+  bool xvar = false, yvar = false;  // some later X (Y) differs from x0 (y0)
+};
+
+// Regression coefficients by slot: 0 and 1 the groups, 2 the pooled
+// within-group line (b only), 3 all data combined.
+struct Lines {
+  std::array<double, 4> a{};  // intercepts: ymn - b*xmn
+  std::array<double, 4> b{};  // slopes: spxy/ssx
+  std::array<double, 4> r{};  // correlation: spxy/sqrt(ssx*ssy)
+};
+
+// Sums across the groups.
+struct Totals {
+  count totn = 0;               // n[0] + n[1]
+  double totx = 0, toty = 0;    // grand sums of X and Y
+  // Raw sums of X*X, Y*Y, X*Y over all pairs, then corrected:
+  // totssx = sum X*X - totx*totx/totn, and so on (the "W + B" row).
+  double totssx = 0, totssy = 0, totspxy = 0;
+  // Pooled within groups: sums over the groups of ssx, ssy, spxy.
+  double pldssx = 0, pldssy = 0, pldspxy = 0;
+  // Between groups: sum of xt*xt/n over the groups less totx*totx/totn,
+  // and so on.
+  double ssbx = 0, ssby = 0, spbxy = 0;
+  // Grand means: totx/totn, toty/totn.
+  double totxmn = 0, totymn = 0;
+};
+
+using Groups = std::array<Group, 2>;
+
+// Start of a group: its five sums set to zero.
+void startgroup(Group& g);
+// One pair added into the group's sums.
+void addpair(Group& g, double x, double y);
+// End of a group: its correction factors and means.
+void endgroup(Group& g);
+
+// When both groups are read: corrects each group's sums, fits its line,
+// and forms the pooled, between-group and total sums, the pooled slope, the
+// line of all data combined and the grand means.
+void combine(Groups& g, Totals& t, Lines& l);
+
+}  // namespace eqreg

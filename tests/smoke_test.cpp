@@ -1,0 +1,30 @@
+// The finished program on a bundled example, with the answers piped in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Smoke, PipedAnswersGiveTheWholeReport) {
+  std::string report = testing::TempDir() + "smoke_report.txt";
+  std::string cmd = std::string("printf '") + EQREG_EXAMPLES + "/grunfeld.dat " + report +
+                    " 1\\n' | " + EQREG_BINARY + " >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string text = slurp(report);
+  int lines = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) lines += text[i] == '\r' && text[i + 1] == '\n';
+  EXPECT_EQ(lines, 43) << "a complete report has 43 lines, each ended by CR LF";
+  EXPECT_EQ(text.substr(text.size() - 92), std::string(90, '-') + "\r\n") << "it ends with a rule of 90";
+}
+
+}  // namespace
