@@ -55,8 +55,12 @@ struct Closer {
 };
 using File = std::unique_ptr<std::FILE, Closer>;
 
+// No file's name holds a NUL byte: such a name is not cut short at it.
+bool whole(const std::string& name) { return name.find('\0') == std::string::npos; }
+
 // Opens the data file; null when it cannot be read as a file.
 File open_data(const std::string& name) {
+  if (!whole(name)) return nullptr;
   File f(std::fopen(name.c_str(), "rb"));
   struct stat st {};
   if (f && (fstat(fileno(f.get()), &st) != 0 || S_ISDIR(st.st_mode))) f.reset();
@@ -66,7 +70,7 @@ File open_data(const std::string& name) {
 // Whether `name` denotes the file open as `data`, whatever its spelling.
 bool same_file(const std::string& name, std::FILE* data) {
   struct stat a {}, b {};
-  if (::stat(name.c_str(), &a) != 0 || fstat(fileno(data), &b) != 0) return false;
+  if (!whole(name) || ::stat(name.c_str(), &a) != 0 || fstat(fileno(data), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -114,7 +118,8 @@ int dialogue(Console& con) {
       message(s, " \"", outfle, "\" is input file name");
       continue;
     }
-    op.reset(std::fopen(outfle.c_str(), "wb"));
+    errno = EINVAL;
+    if (whole(outfle)) op.reset(std::fopen(outfle.c_str(), "wb"));
     if (!op) message(s, "file \"", outfle, std::string("\" cannot be written: ") + std::strerror(errno));
   }
 
@@ -136,15 +141,16 @@ int dialogue(Console& con) {
   try {
     analyse_into(in, out, static_cast<int>(choice));
   } catch (const Fault& f) {
-    write_refusal(out, f.what());
+    write_refusal(out, escaped(f.what()));
     status = f.status();
     problem = f.what();
   }
   bool written = out.close();
+  int why = errno;
   ip.reset();
   if (status != exit_ok) throw Fault(static_cast<ExitStatus>(status), problem);
   if (!written) {
-    throw Fault(exit_run, "the report \"" + outfle + "\" could not be written: " + std::strerror(errno));
+    throw Fault(exit_run, "the report \"" + outfle + "\" could not be written: " + std::strerror(why));
   }
 
   prompt(s, 30, 24, "Completed.............");
@@ -155,8 +161,11 @@ int dialogue(Console& con) {
 }  // namespace
 
 void message(Screen& s, std::string_view before, std::string_view name, std::string_view after) {
+  // The name keeps a few characters of its own even when the fixed texts
+  // are long; the whole text is then shortened in its middle.
+  constexpr std::size_t min_room = 9;
   std::size_t fixed = before.size() + after.size();
-  std::size_t room = message_room > fixed ? message_room - fixed : 0;
+  std::size_t room = message_room > fixed + min_room ? message_room - fixed : min_room;
   std::string text = std::string(before) + shortened(escaped(name), room) + std::string(after);
   s.gotoxy(message_col, message_row);
   s.put("\a\a" + shortened(text, message_room) + "\n");

@@ -1,9 +1,11 @@
 #include "console/term.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <langinfo.h>
+#include <strings.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace eqreg {
@@ -15,6 +17,7 @@ namespace {
 void out(std::string_view s) {
   while (!s.empty()) {
     ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // a console write that fails is not reported
     s.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -36,34 +39,40 @@ constexpr BoxGlyph box_glyphs[] = {
 }  // namespace
 
 Glyphs locale_glyphs() {
+  // LC_CTYPE alone: the other categories stay "C", so that the report's
+  // numbers keep their decimal point whatever the user's locale.
   std::setlocale(LC_CTYPE, "");
   const char* set = nl_langinfo(CODESET);
   if (set == nullptr) return Glyphs::ascii;
-  if (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0) return Glyphs::utf8;
-  if (std::strcmp(set, "CP437") == 0 || std::strcmp(set, "IBM437") == 0) return Glyphs::cp437;
+  if (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0) return Glyphs::utf8;
+  if (strcasecmp(set, "CP437") == 0 || strcasecmp(set, "IBM437") == 0) return Glyphs::cp437;
   return Glyphs::ascii;
 }
 
 std::string_view glyph(int code, Glyphs set) {
-  static char byte[256];
+  static constexpr auto bytes = [] {
+    std::array<char, 256> b{};
+    for (int i = 0; i < 256; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(i);
+    return b;
+  }();
+  code &= 255;
+  if (code < 128 || set == Glyphs::cp437) return {&bytes[static_cast<std::size_t>(code)], 1};
   for (const BoxGlyph& g : box_glyphs) {
-    if (g.code != code) continue;
-    switch (set) {
-      case Glyphs::utf8:
-        return g.utf8;
-      case Glyphs::ascii:
-        return g.ascii;
-      case Glyphs::cp437:
-        break;
-    }
-  }
-  if (code < 128 || set == Glyphs::cp437) {
-    byte[code & 255] = static_cast<char>(code);
-    return std::string_view(&byte[code & 255], 1);
+    if (g.code == code) return set == Glyphs::utf8 ? g.utf8 : g.ascii;
   }
   return "?";
 }
 
+bool window_size(int fd, int& cols, int& rows) {
+  winsize ws{};
+  if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
+  if (ws.ws_col == 0 || ws.ws_row == 0) return false;  // a terminal that keeps no size
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+// Cursor home, then erase the whole display.
 void Terminal::clear() { out("\x1b[H\x1b[2J"); }
 
 void Terminal::gotoxy(int col, int row) {

@@ -34,11 +34,19 @@ enum class Glyphs { utf8, cp437, ascii };
 // page 437, or anything else, which gets ASCII look-alikes.
 Glyphs locale_glyphs();
 
-// The glyph for a code page 437 box character, in the given set.
+// The glyph for a code page 437 character, in the given set: the box
+// shapes as UTF-8, as their single byte, or as ASCII look-alikes (corners
+// "+", horizontal edges "-" single and "=" double, vertical edges "|").
+// ASCII characters are themselves in every set.
 std::string_view glyph(int code, Glyphs set);
 
+// The size of the terminal on `fd`, in columns and rows. False when `fd` is
+// not a terminal or the terminal does not tell its size.
+bool window_size(int fd, int& cols, int& rows);
+
 // The real terminal on standard output, written unbuffered with ANSI/VT
-// sequences.
+// sequences: every write reaches the terminal at once, so that a prompt is
+// shown before the program waits for its answer. The bell is the byte 7.
 class Terminal : public Screen {
 public:
   explicit Terminal(Glyphs set) : set_(set) {}

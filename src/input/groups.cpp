@@ -30,8 +30,7 @@ public:
     Group& gj = g[j];
 
     std::string text;
-    skipws(in_);
-    long line = in_.line();
+    long line = next_line();
     std::size_t length = scan_name(in_, text, 32);
     if (length == 0) fail(line, "expected the group's name, found the end of the file");
     if (length > max_name) {
@@ -42,12 +41,15 @@ public:
     label_ = "group \"" + quoted(text, length) + "\"";
 
     long n = 0;
-    skipws(in_);
-    line = in_.line();
+    line = next_line();
     switch (scan_int(in_, n)) {
       case Scan::ok:
         break;
       case Scan::range:
+        if (n < 0) {
+          fail(line, "the count of pairs is negative; a group needs at least " +
+                         std::to_string(min_count));
+        }
         fail(line, "the count of pairs is beyond " + std::to_string(max_count));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
@@ -68,12 +70,13 @@ public:
     startgroup(gj);
     for (long i = 1; i <= n; ++i) {
       pair_ = i;
-      double x = value("X");
-      double y = value("Y");
+      long xline = 0, yline = 0;
+      double x = value("X", xline);
+      double y = value("Y", yline);
       double x0 = x, y0 = y;
       transform(choice_, x, y);
-      if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0);
-      if (logs_y(choice_) && !(y0 > 0)) refuse_log("Y", y0);
+      if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
+      if (logs_y(choice_) && !(y0 > 0)) refuse_log("Y", y0, yline);
       addpair(gj, x, y);
     }
     pair_ = 0;
@@ -90,9 +93,9 @@ public:
   }
 
 private:
-  double value(const char* which) {
-    skipws(in_);
-    long line = in_.line();
+  // A number token; `line` is set to the line it stands on.
+  double value(const char* which, long& line) {
+    line = next_line();
     double v = 0;
     switch (scan_number(in_, v)) {
       case Scan::ok:
@@ -105,10 +108,14 @@ private:
     fail(line, std::string("expected a number for ") + which + ", found " + found());
   }
 
-  void refuse_log(const char* which, double v) {
-    fail(in_.line(), std::string(which) + " is " + shown(v) + ", and its logarithm cannot be taken (" +
-                         (v == 0 ? "zero" : "negative") + "); the chosen transformation needs it positive");
+  void refuse_log(const char* which, double v, long line) {
+    fail(line, std::string(which) + " is " + shown(v) + ", and its logarithm cannot be taken (" +
+                   (v == 0 ? "zero" : "negative") + "); the chosen transformation needs it positive");
   }
+
+  // Skips white space; the line of the next token or, at the end of the
+  // file, of the file's last character.
+  long next_line() { return skipws(in_) == eof ? in_.last_line() : in_.line(); }
 
   // What stands at the point where reading failed.
   std::string found() {
@@ -137,7 +144,7 @@ private:
 
 void read_groups(TextIn& ip, int choice, Groups& g, bool described) {
   if (!described && skipws(ip) == eof) {
-    throw data_fault("line " + std::to_string(ip.line()) +
+    throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"
                      " and has no groups");
   }

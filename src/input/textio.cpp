@@ -26,6 +26,7 @@ int TextIn::get() {
       ended_ = true;
       return eof;
     }
+    last_ = c;
   }
   if (c == '\n') ++line_;
   return c;

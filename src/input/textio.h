@@ -25,6 +25,8 @@ public:
 
   // The line, counted from 1, on which the next character stands.
   long line() const { return line_; }
+  // Once the input has ended: the line on which its last character stands.
+  long last_line() const { return last_ == '\n' ? line_ - 1 : line_; }
 
 private:
   int raw();
@@ -36,6 +38,7 @@ private:
   int back_[4] = {};
   int nback_ = 0;
   long line_ = 1;
+  int last_ = eof;  // the last character taken from the file or the bytes
 };
 
 // A report stream written in text mode, to a file or to a string.

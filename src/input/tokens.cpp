@@ -66,9 +66,8 @@ Scan scan_int(TextIn& in, long& value) {
     else v = v * 10 + (c - '0');
   }
   in.unget(c);
-  if (big) return Scan::range;
   value = sign == '-' ? -v : v;
-  return Scan::ok;
+  return big ? Scan::range : Scan::ok;
 }
 
 Scan scan_number(TextIn& in, double& value) {
@@ -134,7 +133,11 @@ Scan scan_number(TextIn& in, double& value) {
     value = sign == '-' ? -0.0 : 0.0;
     return Scan::ok;
   }
-  if (sticky) digits.push_back('1');
+  if (sticky) {
+    // The "1" stands one place beyond the kept digits.
+    digits.push_back('1');
+    exp10 = clamp_exp(exp10 - 1);
+  }
   // A magnitude of 10^400 or more is beyond any double; 10^-400 or less
   // rounds to zero. Deciding these here keeps the exponent text short.
   long long magnitude = exp10 + static_cast<long long>(digits.size());

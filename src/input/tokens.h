@@ -28,7 +28,8 @@ enum class Scan {
 std::size_t scan_name(TextIn& in, std::string& name, std::size_t keep = 256);
 
 // Integer token: an optional sign and one or more decimal digits.
-// A value beyond +-999999999 is reported as out of range.
+// A value beyond +-999999999 is reported as out of range; `value` then
+// holds a number of the same sign.
 Scan scan_int(TextIn& in, long& value);
 
 // Number token: an optional sign; decimal digits with at most one decimal

@@ -1,0 +1,23 @@
+// Writes a benchmark data file to standard output:
+//   eqreg_gendata N1 N2 [SEED]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "datagen.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: eqreg_gendata N1 N2 [SEED]\n");
+    return 2;
+  }
+  long n1 = std::strtol(argv[1], nullptr, 10);
+  long n2 = std::strtol(argv[2], nullptr, 10);
+  unsigned long long seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1;
+  if (n1 < 0 || n2 < 0) {
+    std::fprintf(stderr, "eqreg_gendata: the counts must not be negative\n");
+    return 2;
+  }
+  std::string text = eqreg::bench::data_file(n1, n2, seed);
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
+}

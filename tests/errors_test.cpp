@@ -1,0 +1,907 @@
+// Bad answers, bad data files and failing report files: the built program
+// run on each with its answers piped in, and the pieces that are easier to
+// reach from inside (the row-24 message, the keyboard's number reader, long
+// number tokens).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/run.h"
+#include "console/term.h"
+#include "input/textio.h"
+#include "input/tokens.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t row_room = 66;  // columns 15 to 80 of row 24
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// What a run of the program left behind.
+struct Outcome {
+  int status = -1;
+  std::string screen;  // standard output: the dialogue's screen
+  std::string errors;  // standard error
+};
+
+// The texts written in row 24 from column 15, in order, each without the two
+// bells that must begin it and without its line end.
+std::vector<std::string> row24_messages(const std::string& screen) {
+  static const std::string at = "\x1b[24;15H";
+  std::vector<std::string> found;
+  for (std::size_t p = screen.find(at); p != std::string::npos; p = screen.find(at, p + 1)) {
+    std::size_t from = p + at.size();
+    if (screen.compare(from, 2, "\a\a") != 0) continue;  // the frame's bottom edge, not a message
+    std::size_t end = screen.find('\n', from);
+    if (end == std::string::npos) end = screen.size();
+    found.push_back(screen.substr(from + 2, end - from - 2));
+  }
+  return found;
+}
+
+// Every message fits columns 15 to 80 and shows no raw control byte.
+void expect_fits_row(const std::string& m) {
+  EXPECT_LE(m.size(), row_room) << "message runs past column 80: " << m;
+  for (unsigned char c : m) {
+    EXPECT_TRUE(c >= 32 && c != 127) << "raw control byte " << int(c) << " in message: " << m;
+  }
+}
+
+// `shown` is `full` itself when that fits the row, otherwise a head and a tail
+// of it joined by "..." that fill the row exactly.
+void expect_shortened_from(const std::string& shown, const std::string& full) {
+  if (full.size() <= row_room) {
+    EXPECT_EQ(shown, full);
+    return;
+  }
+  ASSERT_EQ(shown.size(), row_room) << shown;
+  bool joined = false;
+  for (std::size_t head = 0; head + 3 <= shown.size(); ++head) {
+    std::string tail = shown.substr(head + 3);
+    if (shown.compare(head, 3, "...") == 0 && full.compare(0, head, shown, 0, head) == 0 &&
+        full.size() >= tail.size() &&
+        full.compare(full.size() - tail.size(), tail.size(), tail) == 0) {
+      joined = true;
+    }
+  }
+  EXPECT_TRUE(joined) << "\"" << shown << "\" is not a head and a tail of \"" << full << "\"";
+}
+
+// The lines of a report; each must end with CR LF.
+std::vector<std::string> report_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "the report's last line has no CR LF";
+      lines.push_back(text.substr(from));
+      break;
+    }
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+// The report's first section, as the heading and the line copy write it for
+// these description bytes and this choice, line ends as LF.
+std::string heading(const std::string& description, int choice) {
+  static const char* const model[] = {"", " log(Y) = a + b * log(X)", " Y = a + b * log(X)",
+                                      " log(Y) = a + b * X", " None"};
+  return "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\n"
+         "Developed By ZEK - HUXAN, Varlen-14.\n\n\nData details\n------------\n" +
+         description + "\nTransformation applied : " + model[choice] + "\n\n";
+}
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+bool is_complete_report(const std::string& text) {
+  std::vector<std::string> lines = report_lines(text);
+  return lines.size() == 43 && lines.back() == std::string(90, '-');
+}
+
+const std::string described = "d1\nd2\nd3\n";
+// Four and three pairs, every value positive and varying, so each choice
+// gives a complete report.
+const std::string good_groups = "MALE 4\n1 2\n2 3\n3 5\n4 4\nFEM 3\n1 1\n2 3\n3 4\n";
+const std::string second_group = "FEM 3\n1 1\n2 3\n3 4\n";
+
+// A fresh folder for one test, in which the program runs.
+class Workdir : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "eqreg-errors-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path path(const std::string& name) const { return dir_ / name; }
+  void write(const std::string& name, const std::string& bytes) const { spit(path(name), bytes); }
+  std::string read(const std::string& name) const { return slurp(path(name)); }
+
+  // Runs the program in the folder with `answers` piped to its keyboard;
+  // `as` goes before the program's path (to run it as another user).
+  Outcome run_with_answers(const std::string& answers, const std::string& as = "") const {
+    write("answers", answers);
+    std::string d = dir_.string();
+    std::string cmd = "cd '" + d + "' && cat answers | LC_ALL=C timeout 60 " + as + " '" +
+                      EQREG_BINARY + "' >'" + d + "/screen' 2>'" + d + "/errors'";
+    int raw = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.screen = read("screen");
+    o.errors = read("errors");
+    for (const std::string& m : row24_messages(o.screen)) expect_fits_row(m);
+    EXPECT_NE(o.status, 124) << "the program did not end within 60 s";
+    return o;
+  }
+
+  fs::path dir_;
+};
+
+bool completed(const Outcome& o) { return o.screen.find("Completed") != std::string::npos; }
+
+// ---------------------------------------------------------------------------
+// The dialogue: names that cannot be used, the same file under another name,
+// entries at the choice prompt, the end of keyboard input, a report that
+// cannot be written.
+
+struct DialogueCase {
+  const char* name;
+  std::string answers;
+  int status;
+  // For each row-24 message in order, texts it must contain.
+  std::vector<std::vector<std::string>> messages;
+  // The report that must then be complete and name this choice, or "".
+  std::string report;
+  int choice;
+  // For a run that stops: texts standard error must contain.
+  std::vector<std::string> error;
+};
+
+std::string not_found(const std::string& name) { return "file \"" + name + "\" not found"; }
+std::string is_input(const std::string& name) { return " \"" + name + "\" is input file name"; }
+
+std::vector<DialogueCase> dialogue_cases() {
+  return {
+      {"ReportInMissingFolder",
+       "good.dat nodir/r.txt r.txt 4\n",
+       0,
+       {{"\"nodir/r.txt\"", std::strerror(ENOENT)}},
+       "r.txt",
+       4,
+       {}},
+      {"ReportNameIsFolder",
+       "good.dat sub r.txt 3\n",
+       0,
+       {{"\"sub\"", std::strerror(EISDIR)}},
+       "r.txt",
+       3,
+       {}},
+      {"DataNameIsFolder", "sub good.dat r.txt 4\n", 0, {{not_found("sub")}}, "r.txt", 4, {}},
+      {"MissingDataFile",
+       "nosuch.dat good.dat r.txt 1\n",
+       0,
+       {{not_found("nosuch.dat")}},
+       "r.txt",
+       1,
+       {}},
+      {"DataNameAgain", "good.dat good.dat r.txt 4\n", 0, {{is_input("good.dat")}}, "r.txt", 4, {}},
+      {"SameFileByDotPrefix",
+       "good.dat ./good.dat r.txt 4\n",
+       0,
+       {{is_input("./good.dat")}},
+       "r.txt",
+       4,
+       {}},
+      {"SameFileByFolderPrefix",
+       "good.dat sub/../good.dat r.txt 4\n",
+       0,
+       {{is_input("sub/../good.dat")}},
+       "r.txt",
+       4,
+       {}},
+      {"SameFileBySymbolicLink",
+       "good.dat soft.dat r.txt 4\n",
+       0,
+       {{is_input("soft.dat")}},
+       "r.txt",
+       4,
+       {}},
+      {"SameFileByHardLink",
+       "hard.dat good.dat r.txt 4\n",
+       0,
+       {{is_input("good.dat")}},
+       "r.txt",
+       4,
+       {}},
+      {"ControlBytesEscaped",
+       "a\x01z\x7f\x1b[2J good.dat r.txt 4\n",
+       0,
+       {{not_found("a\\x01z\\x7F\\x1B[2J")}},
+       "r.txt",
+       4,
+       {}},
+      {"ChoiceDigitsThenLetter", "good.dat r.txt 2x\n", 0, {}, "r.txt", 2, {}},
+      {"ChoiceWordDiscarded", "good.dat r.txt x 3\n", 0, {}, "r.txt", 3, {}},
+      {"ChoiceWordWithDigitsDiscardedWhole", "good.dat r.txt x1 4\n", 0, {}, "r.txt", 4, {}},
+      {"ChoiceBeyondSixteenBits", "good.dat r.txt 65537 4\n", 0, {}, "r.txt", 4, {}},
+      {"ChoiceFarBelowRange", "good.dat r.txt -65535 1\n", 0, {}, "r.txt", 1, {}},
+      {"ChoiceSignAlone", "good.dat r.txt - 2\n", 0, {}, "r.txt", 2, {}},
+      {"ChoiceWordThenInputEnds", "good.dat r.txt abc\n", 2, {}, "", 0, {"transformation"}},
+      {"ChoiceOutOfRangeThenInputEnds", "good.dat r.txt 5 0\n", 2, {}, "", 0, {"transformation"}},
+      {"InputEndsAtDataName", "", 2, {}, "", 0, {"data file"}},
+      {"InputEndsAfterMissingDataFile",
+       "nosuch.dat\n",
+       2,
+       {{not_found("nosuch.dat")}},
+       "",
+       0,
+       {"data file"}},
+      {"InputEndsAtReportName", "good.dat\n", 2, {}, "", 0, {"report"}},
+      {"InputEndsAtChoice", "good.dat r.txt\n", 2, {}, "", 0, {"transformation"}},
+      {"ReportOnFullDevice",
+       "good.dat /dev/full 4\n",
+       2,
+       {},
+       "",
+       0,
+       {"\"/dev/full\"", std::strerror(ENOSPC)}},
+  };
+}
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+
+class Dialogue : public Workdir, public testing::WithParamInterface<DialogueCase> {};
+
+TEST_P(Dialogue, RefusesAsked) {
+  const DialogueCase& c = GetParam();
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  fs::create_directory(path("sub"));
+  fs::create_symlink("good.dat", path("soft.dat"));
+  fs::create_hard_link(path("good.dat"), path("hard.dat"));
+
+  Outcome o = run_with_answers(c.answers);
+
+  EXPECT_EQ(o.status, c.status) << o.errors;
+  EXPECT_EQ(read("good.dat"), data) << "the data file's bytes changed";
+  std::vector<std::string> shown = row24_messages(o.screen);
+  if (c.status != 0) {
+    ASSERT_FALSE(shown.empty()) << "a run that stops says why in row 24";
+    shown.pop_back();  // the reason for stopping, checked below
+  }
+  ASSERT_EQ(shown.size(), c.messages.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (const std::string& part : c.messages[i]) {
+      EXPECT_NE(shown[i].find(part), std::string::npos)
+          << "message " << i << ": " << shown[i] << "\nlacks: " << part;
+    }
+  }
+  if (c.status == 0) {
+    EXPECT_TRUE(completed(o));
+    EXPECT_EQ(o.errors, "");
+    std::string report = read(c.report);
+    EXPECT_TRUE(is_complete_report(report));
+    EXPECT_EQ(report.substr(0, crlf(heading(described, c.choice)).size()),
+              crlf(heading(described, c.choice)));
+  } else {
+    EXPECT_FALSE(completed(o));
+    ASSERT_EQ(o.errors.back(), '\n');
+    EXPECT_EQ(o.errors.find('\n'), o.errors.size() - 1) << "one line on standard error:\n"
+                                                        << o.errors;
+    for (const std::string& part : c.error) {
+      EXPECT_NE(o.errors.find(part), std::string::npos) << o.errors << "lacks: " << part;
+    }
+    expect_shortened_from(
+        row24_messages(o.screen).back(),
+        o.errors.substr(o.errors.find(": ") + 2, o.errors.size() - o.errors.find(": ") - 3));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, Dialogue, testing::ValuesIn(dialogue_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Workdir, ChoiceEntriesDrawTheMenuOncePerAttempt) {
+  write("good.dat", described + good_groups);
+  // 9 is out of range, "x" does not begin a number, 70000 is beyond 16 bits:
+  // the menu comes four times, the fourth answer is 2.
+  Outcome o = run_with_answers("good.dat r.txt 9 x 70000\n2\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::size_t menus = 0;
+  for (std::size_t p = o.screen.find("Enter your choice"); p != std::string::npos;
+       p = o.screen.find("Enter your choice", p + 1)) {
+    ++menus;
+  }
+  EXPECT_EQ(menus, 4u);
+  EXPECT_EQ(report_lines(read("r.txt"))[10], "Transformation applied :  Y = a + b * log(X)");
+}
+
+TEST_F(Workdir, ReportCreatedBeforeInputEndsStaysInPlace) {
+  write("good.dat", described + good_groups);
+  write("r.txt", "old contents\n");
+  Outcome o = run_with_answers("good.dat r.txt\n");
+  EXPECT_EQ(o.status, 2);
+  ASSERT_TRUE(fs::exists(path("r.txt")));
+  EXPECT_EQ(read("r.txt"), "") << "the report is emptied when its name is accepted";
+}
+
+TEST_F(Workdir, RefusedSameFileIsNeverOpenedForWriting) {
+  // Every other spelling of the data file is refused, then the run goes on
+  // and the data file still holds all its pairs.
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  fs::create_directory(path("sub"));
+  fs::create_symlink("../good.dat", path("sub/back.dat"));
+  std::string absolute = path("good.dat").string();
+  Outcome o = run_with_answers("good.dat " + absolute + " sub/back.dat .//good.dat r.txt 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 3u);
+  expect_shortened_from(shown[0], is_input(absolute));
+  EXPECT_EQ(shown[1], is_input("sub/back.dat"));
+  EXPECT_EQ(shown[2], is_input(".//good.dat"));
+  EXPECT_EQ(read("good.dat"), data);
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
+TEST_F(Workdir, LongNamesAreTakenAndUsedWhole) {
+  // Names far beyond 13 characters, in folders whose path is longer than
+  // a row: the missing one is shown shortened, the real ones are used as
+  // typed.
+  const std::string data = described + good_groups;
+  std::string folder = std::string(120, 'f') + "/" + std::string(120, 'g');
+  fs::create_directories(path(folder));
+  std::string in = folder + "/" + std::string(200, 'i') + ".dat";
+  std::string out = folder + "/" + std::string(200, 'o') + ".txt";
+  write(in, data);
+  std::string missing = std::string(150, 'A') + std::string(150, 'B');
+  Outcome o = run_with_answers(missing + " " + in + " " + in + " " + out + " 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 2u);
+  expect_shortened_from(shown[0], not_found(missing));
+  EXPECT_EQ(shown[0].substr(0, 7), "file \"A");
+  EXPECT_EQ(shown[0].substr(shown[0].size() - 12), "B\" not found");
+  expect_shortened_from(shown[1], is_input(in));
+  EXPECT_EQ(read(in), data);
+  EXPECT_TRUE(is_complete_report(read(out)));
+}
+
+TEST_F(Workdir, ReportInFolderWithoutWritePermission) {
+  // Root ignores permission bits, so a root run drops to user nobody.
+  std::string as;
+  if (geteuid() == 0) {
+    as = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+    std::string probe = as + " test -x '" + EQREG_BINARY + "' && " + as + " test -r '" +
+                        path("").string() + "' 2>/dev/null";
+    if (std::system(probe.c_str()) != 0) {
+      GTEST_SKIP() << "running as root, and cannot run the program as user nobody "
+                      "(no setpriv, no such user, or the build folder is closed to it), "
+                      "so write permission cannot be denied";
+    }
+  }
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  fs::permissions(path("good.dat"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  write("readonly.txt", "keep\n");
+  fs::permissions(path("readonly.txt"), fs::perms::owner_read | fs::perms::others_read);
+  fs::create_directory(path("locked"));
+  fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory(path("open"));
+  fs::permissions(path("open"), fs::perms::all);
+
+  Outcome o = run_with_answers("good.dat locked/r.txt readonly.txt open/r.txt 1\n", as);
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 2u);
+  const char* names[] = {"\"locked/r.txt\"", "\"readonly.txt\""};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(shown[i].find(names[i]), std::string::npos) << shown[i];
+    EXPECT_NE(shown[i].find(std::strerror(EACCES)), std::string::npos) << shown[i];
+  }
+  EXPECT_FALSE(fs::exists(path("locked/r.txt")));
+  EXPECT_EQ(read("readonly.txt"), "keep\n");
+  EXPECT_TRUE(is_complete_report(read("open/r.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// Data files that break the format or the limits of the analysis.
+
+struct DataCase {
+  const char* name;  // named for the fault the file shows
+  std::string bytes;
+  int choice;
+  std::vector<std::string> parts;  // what the message must say
+  std::string math = "";           // the math library's lines, which come first
+};
+
+std::string pairs(int n) {
+  // X = i, Y = i*i mod 7 + 1: both vary, all positive.
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += std::to_string(i) + " " + std::to_string(i * i % 7 + 1) + "\n";
+  return s;
+}
+
+std::vector<DataCase> data_cases() {
+  const std::string& d = described;
+  const std::string g2 = second_group;
+  const std::string long_name = std::string(100000, 'N');
+  return {
+      {"NoGroupName", d, 4, {"line 3", "first group", "expected", "name", "end of the file"}},
+      {"NoCount",
+       d + "MALE\n",
+       4,
+       {"line 4", "group \"MALE\"", "expected", "count", "end of the file"}},
+      {"CountIsWord",
+       d + "MALE many\n1 2\n",
+       4,
+       {"line 4", "group \"MALE\"", "expected", "count", "found \"many\""}},
+      {"CountIsSignAlone",
+       d + "MALE\n+ 3\n1 2\n",
+       4,
+       {"line 5", "group \"MALE\"", "expected", "count", "found \"+\""}},
+      {"CountTwo",
+       d + "MALE 2\n1 2\n2 3\n" + g2,
+       4,
+       {"line 4", "group \"MALE\"", "count", " 2", "3"}},
+      {"CountZero", d + "MALE 0\n" + g2, 4, {"line 4", "group \"MALE\"", "count", " 0", "3"}},
+      {"CountNegative", d + "MALE -5\n1 2\n", 4, {"line 4", "group \"MALE\"", "count", "-5", "3"}},
+      {"CountHugeNegative",
+       d + "MALE -123456789012345678901234567890\n1 2\n",
+       4,
+       {"line 4", "group \"MALE\"", "count", "negative", "3"}},
+      {"CountAboveLimit",
+       d + "MALE 32768\n1 2\n",
+       4,
+       {"line 4", "group \"MALE\"", "count", "32767"}},
+      {"CountHuge",
+       d + "MALE 123456789012345678901234567890\n1 2\n",
+       4,
+       {"line 4", "group \"MALE\"", "count", "32767"}},
+      {"CountsTotalAboveLimit",
+       d + "MALE 16384\n" + pairs(16384) + "FEM 16384\n1 2\n",
+       4,
+       {"line 16389", "group \"FEM\"", "32768", "32767"}},
+      {"SecondCountIsWord",
+       d + "MALE 3\n1 2\n2 3\n3 5\nFEM three\n",
+       4,
+       {"line 8", "group \"FEM\"", "expected", "count", "found \"three\""}},
+      {"GroupNameSevenBytes",
+       d + "FEMALES 3\n1 2\n",
+       4,
+       {"line 4", "first group", "\"FEMALES\"", "6"}},
+      {"SecondGroupNameTooLong",
+       d + "MALE 3\n1 2\n2 3\n3 5\nFEMALE1 3\n1 1\n",
+       4,
+       {"line 8", "second group", "\"FEMALE1\"", "6"}},
+      {"GroupNameHuge", d + long_name + " 3\n1 2\n", 4, {"line 4", "first group", "\"NNNNNN", "6"}},
+      {"NoSecondGroup",
+       d + "MALE 3\n1 2\n2 3\n3 5\n",
+       4,
+       {"line 7", "second group", "expected", "name", "end of the file"}},
+      {"ValueInf",
+       d + "MALE 3\ninf 2\n",
+       4,
+       {"line 5", "group \"MALE\"", "pair 1", "expected a number for X", "found \"inf\""}},
+      {"ValueNan",
+       d + "MALE 3\n1 nan\n",
+       4,
+       {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"nan\""}},
+      {"ValueHexFloat",
+       d + "MALE 3\n0x1p3 2\n",
+       4,
+       {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"x1p3\""}},
+      // "2 1,5" is pair 3 with Y = 1; pair 4 then fails at ",5".
+      {"ValueDecimalComma",
+       d + "\n\n\n\n\n\n\nMALE 5\n1 2\n3 4\n2 1,5\n6 7\n" + g2,
+       4,
+       {"line 14", "group \"MALE\"", "pair 4", "expected a number for X", "found \",5\""}},
+      {"ValueSecondGroupWord",
+       d + "MALE 3\n1 2\n2 3\n3 5\nFEM 3\n1 1\n2 two\n",
+       4,
+       {"line 10", "group \"FEM\"", "pair 2", "expected a number for Y", "found \"two\""}},
+      {"ValueBeyondDouble",
+       d + "MALE 3\n1e309 2\n",
+       4,
+       {"line 5", "group \"MALE\"", "pair 1", "X", "range"}},
+      {"ValueBeyondDoubleNegative",
+       d + "MALE 3\n1 2\n2 -1.8e308\n",
+       4,
+       {"line 6", "group \"MALE\"", "pair 2", "Y", "range"}},
+      {"ValueHugeDigits",
+       d + "MALE 3\n1 " + std::string(100000, '9') + "\n",
+       4,
+       {"line 5", "group \"MALE\"", "pair 1", "Y", "range"}},
+      {"ValueHugeWord",
+       d + "MALE 3\n1 " + std::string(100000, 'w') + "\n",
+       4,
+       {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"wwwww"}},
+      {"ValueControlBytes",
+       d + "MALE 3\n1 \x01\x7f\n",
+       4,
+       {"line 5", "pair 1", "expected a number for Y", "found \"\\x01\\x7F\""}},
+      {"FileEndsBeforeCount",
+       d + "MALE 3\n1 2\n2 3\n",
+       4,
+       {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
+      {"FileEndsWithinPair",
+       d + "MALE 3\n1 2\n2 3\n3",
+       4,
+       {"line 7", "group \"MALE\"", "pair 3", "expected a number for Y", "end of the file"}},
+      {"FileEndsAtCtrlZ",
+       d + "MALE 3\n1 2\n2 3\n\x1a" + "3 5\n" + g2,
+       4,
+       {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
+      {"AllXEqual", d + "MALE 3\n1 2\n1 3\n1 5\n" + g2, 4, {"group \"MALE\"", "X", "equal"}},
+      {"AllYEqual", d + "MALE 3\n1 2\n2 2\n3 2\n" + g2, 4, {"group \"MALE\"", "Y", "equal"}},
+      {"AllXEqualAfterLog",
+       d + "MALE 3\n1 2\n2 3\n3 5\nFEM 3\n2 1\n2 3\n2 4\n",
+       2,
+       {"group \"FEM\"", "X", "equal"}},
+      {"LogOfZeroX",
+       d + "MALE 3\n0 2\n2 3\n3 5\n" + g2,
+       1,
+       {"line 5", "group \"MALE\"", "pair 1", "X", "0"},
+       "log: SING error\n"},
+      {"LogOfNegativeZeroX",
+       d + "MALE 3\n1 2\n-0 3\n3 5\n" + g2,
+       2,
+       {"line 6", "group \"MALE\"", "pair 2", "X", "0"},
+       "log: SING error\n"},
+      {"LogOfNegativeXOnItsOwnLine",
+       d + "MALE 3\n1 2\n-2\n3\n3 5\n" + g2,
+       2,
+       {"line 6", "group \"MALE\"", "pair 2", "X", "-2"},
+       "log: DOMAIN error\n"},
+      {"LogOfNegativeYOnItsOwnLine",
+       d + "MALE 3\n1\n2\n2\n-3\n3 5\n" + g2,
+       3,
+       {"line 8", "group \"MALE\"", "pair 2", "Y", "-3"},
+       "log: DOMAIN error\n"},
+      {"LogOfZeroXAndNegativeY",
+       d + "MALE 3\n1 2\n2 3\n3 5\nFEM 3\n1 1\n0 -1\n3 4\n",
+       1,
+       {"line 10", "group \"FEM\"", "pair 2", "X"},
+       "log: SING error\nlog: DOMAIN error\n"},
+      {"SquaresOverflow",
+       d + "MALE 3\n1e200 1\n2e200 3\n3e200 2\n" + g2,
+       4,
+       {"group \"MALE\"", "too large"}},
+      {"ValuesTooClose",
+       d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2,
+       4,
+       {"group \"MALE\"", "too close"}},
+      {"EmptyFile", "", 4, {"line 1", "description", "no groups"}},
+      {"EndsWithinDescription", "d1\nd2", 4, {"line 2", "description", "no groups"}},
+  };
+}
+
+// The description bytes that the report copies from a data file.
+std::string copied_description(const std::string& data) {
+  std::string d;
+  int lines = 0;
+  for (char c : data) {
+    if (lines == 3 || c == '\x1a') break;
+    d += c;
+    lines += c == '\n';
+  }
+  return d;
+}
+
+void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
+
+class DataFault : public Workdir, public testing::WithParamInterface<DataCase> {};
+
+TEST_P(DataFault, RefusedOnceWithItsPlace) {
+  const DataCase& c = GetParam();
+  write("bad.dat", c.bytes);
+  Outcome o = run_with_answers("bad.dat r.txt " + std::to_string(c.choice) + "\n");
+
+  EXPECT_EQ(o.status, 1) << o.errors;
+  EXPECT_FALSE(completed(o));
+  EXPECT_EQ(read("bad.dat"), c.bytes) << "the data file's bytes changed";
+
+  // Standard error: the math library's lines, then one line with the problem.
+  ASSERT_EQ(o.errors.substr(0, c.math.size()), c.math);
+  std::string rest = o.errors.substr(c.math.size());
+  ASSERT_EQ(rest.substr(0, 7), "eqreg: ") << o.errors;
+  ASSERT_EQ(rest.find('\n'), rest.size() - 1) << "one message line:\n" << rest;
+  std::string message = rest.substr(7, rest.size() - 8);
+  for (const std::string& part : c.parts) {
+    EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
+  }
+
+  // The screen: that message, in row 24, within the row.
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 1u);
+  expect_shortened_from(shown[0], message);
+
+  // The report: its first section, then one line with the same problem.
+  std::string report = read("r.txt");
+  std::string head = crlf(heading(copied_description(c.bytes), c.choice));
+  ASSERT_EQ(report.substr(0, head.size()), head);
+  std::vector<std::string> last = report_lines(report.substr(head.size()));
+  ASSERT_EQ(last.size(), 1u) << report.substr(head.size());
+  EXPECT_GE(last[0].size(), message.size());
+  EXPECT_EQ(last[0].substr(last[0].size() - message.size()), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, DataFault, testing::ValuesIn(data_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Workdir, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
+  // Choice 2 takes no logarithm of Y, choice 3 none of X.
+  for (auto [choice, groups] : {std::pair{2, "MALE 3\n1 -2\n2 0\n3 5\n" + second_group},
+                                std::pair{3, "MALE 3\n-1 2\n0 3\n3 5\n" + second_group}}) {
+    write("ok.dat", described + groups);
+    Outcome o = run_with_answers("ok.dat r.txt " + std::to_string(choice) + "\n");
+    EXPECT_EQ(o.status, 0) << "choice " << choice << ": " << o.errors;
+    EXPECT_EQ(o.errors, "") << "choice " << choice;
+    EXPECT_TRUE(is_complete_report(read("r.txt"))) << "choice " << choice;
+  }
+}
+
+TEST_F(Workdir, HugeDescriptionLineAndTokensAreHarmless) {
+  // A description line of a megabyte is copied whole; long number tokens
+  // with many digits are read at their value.
+  std::string line(1 << 20, 'x');
+  std::string one = "1." + std::string(5000, '0') + "1";      // just above 1
+  std::string two = "2" + std::string(3000, '0') + "e-3000";  // 2
+  write("big.dat", line + "\nd2\nd3\nMALE 3\n" + one + " 2\n" + two + " 3\n3 5\n" + second_group);
+  Outcome o = run_with_answers("big.dat r.txt 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> lines = report_lines(read("r.txt"));
+  ASSERT_EQ(lines.size(), 43u);
+  EXPECT_EQ(lines[6], line);
+  // Group MALE's X values are 1, 2 and 3 (to well within the printed
+  // digits), so its mean of X is 2.000.
+  std::string male;
+  for (const std::string& l : lines) {
+    if (l.rfind("\tMALE ", 0) == 0) male = l;
+  }
+  std::istringstream fields(male);
+  std::string label;
+  double xmn = 0;
+  fields >> label >> xmn;
+  EXPECT_EQ(xmn, 2.0) << male;
+}
+
+// ---------------------------------------------------------------------------
+// From inside: the row-24 message on the in-memory screen.
+
+TEST(Row24Message, ShortMessageStaysInItsRow) {
+  eqreg::Grid g;
+  eqreg::message(g, "file \"", "x.dat", "\" not found");
+  EXPECT_EQ(g.bells(), 2);
+  EXPECT_EQ(g.line(24), std::string(14, ' ') + "file \"x.dat\" not found" + std::string(44, ' '));
+  EXPECT_EQ(g.line(25), std::string(80, ' '));
+  EXPECT_EQ(g.col(), 1);
+  EXPECT_EQ(g.row(), 25);
+}
+
+TEST(Row24Message, LongNameLosesItsMiddle) {
+  // 66 columns less the 17 of the fixed texts leave 49 for the name: a head
+  // of the A's, "...", a tail of the B's.
+  eqreg::Grid g;
+  eqreg::message(g, "file \"", std::string(100, 'A') + std::string(100, 'B'), "\" not found");
+  std::string row = g.line(24);
+  EXPECT_EQ(row.substr(0, 14), std::string(14, ' '));
+  std::string text = row.substr(14);
+  ASSERT_EQ(text.size(), 66u);
+  EXPECT_EQ(text.substr(0, 6), "file \"");
+  EXPECT_EQ(text.substr(55), "\" not found");
+  std::string name = text.substr(6, 49);
+  std::size_t dots = name.find("...");
+  ASSERT_NE(dots, std::string::npos) << name;
+  EXPECT_EQ(name.substr(0, dots), std::string(dots, 'A'));
+  EXPECT_EQ(name.substr(dots + 3), std::string(46 - dots, 'B'));
+  EXPECT_GE(dots, 20u) << "the head and the tail share the room about equally";
+  EXPECT_LE(dots, 26u);
+  EXPECT_EQ(g.line(25), std::string(80, ' '));
+  EXPECT_EQ(g.row(), 25);
+}
+
+TEST(Row24Message, LongFixedTextIsShortenedToo) {
+  eqreg::Grid g;
+  std::string reason(200, 'r');
+  eqreg::message(g, "file \"", "x", "\" cannot be written: " + reason + "END");
+  std::string text = g.line(24).substr(14);
+  EXPECT_EQ(text.substr(0, 9), "file \"x\" ");
+  EXPECT_EQ(text.substr(63), "END");
+  EXPECT_NE(text.find("..."), std::string::npos);
+  EXPECT_EQ(g.line(25), std::string(80, ' '));
+}
+
+TEST(Row24Message, ControlBytesShownEscaped) {
+  eqreg::Grid g;
+  eqreg::message(g, " \"", std::string("a\0b\x1f\x7f\n", 6), "\" is input file name");
+  EXPECT_EQ(g.line(24).substr(14, 40), " \"a\\x00b\\x1F\\x7F\\x0A\" is input file name");
+  EXPECT_EQ(g.bells(), 2);
+  EXPECT_EQ(g.row(), 25);
+}
+
+TEST(Row24Message, MultiByteCharactersAreNotSplit) {
+  // 60 two-byte characters are 120 bytes: shortened, but every kept
+  // character is whole.
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "\xc3\xa9";
+  eqreg::Grid g;
+  eqreg::message(g, "file \"", name, "\" not found");
+  std::string text = g.line(24, eqreg::Glyphs::cp437).substr(14);
+  std::string kept = text.substr(6, text.find("\" not found") - 6);
+  std::size_t dots = kept.find("...");
+  ASSERT_NE(dots, std::string::npos);
+  for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
+    ASSERT_EQ(part.size() % 2, 0u) << part;
+    for (std::size_t i = 0; i < part.size(); i += 2) EXPECT_EQ(part.substr(i, 2), "\xc3\xa9");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// From inside: the keyboard's number reader.
+
+struct Read {
+  eqreg::Keyboard::Number kind;
+  long value;  // for `ok`
+};
+
+struct NumberCase {
+  const char* typed;
+  std::vector<Read> reads;
+  const char* then;  // the next token after those reads, "" for end of input
+};
+
+TEST(KeyboardNumber, TakesSignAndDigitsAndDiscardsNonNumbers) {
+  using N = eqreg::Keyboard::Number;
+  const std::vector<NumberCase> cases = {
+      {"2x\n", {{N::ok, 2}}, "x"},
+      {"  -3 4\n", {{N::ok, -3}, {N::ok, 4}}, ""},
+      {"+4\n", {{N::ok, 4}}, ""},
+      {"abc 3\n", {{N::none, 0}, {N::ok, 3}}, ""},
+      {"x1 4\n", {{N::none, 0}, {N::ok, 4}}, ""},
+      {"- 2\n", {{N::none, 0}, {N::ok, 2}}, ""},
+      {"-x\n1\n", {{N::none, 0}, {N::ok, 1}}, ""},
+      {"\n\n\t 1\n", {{N::ok, 1}}, ""},
+      {"", {{N::eof, 0}}, ""},
+      {" \n \n", {{N::eof, 0}}, ""},
+      {"+", {{N::none, 0}, {N::eof, 0}}, ""},
+      {"3", {{N::ok, 3}, {N::eof, 0}}, ""},
+  };
+  for (const NumberCase& c : cases) {
+    std::FILE* in = *c.typed == '\0'
+                        ? std::fopen("/dev/null", "r")
+                        : fmemopen(const_cast<char*>(c.typed), std::strlen(c.typed), "r");
+    ASSERT_NE(in, nullptr);
+    eqreg::Keyboard keys(in);
+    for (const Read& r : c.reads) {
+      long v = -12345;
+      EXPECT_EQ(keys.number(v), r.kind) << "typed \"" << c.typed << "\"";
+      if (r.kind == N::ok) {
+        EXPECT_EQ(v, r.value) << "typed \"" << c.typed << "\"";
+      }
+    }
+    std::string next;
+    EXPECT_EQ(keys.token(next), *c.then != '\0') << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(next, c.then) << "typed \"" << c.typed << "\"";
+    std::fclose(in);
+  }
+}
+
+TEST(KeyboardNumber, BeyondSixteenBitsStaysOutsideOneToFour) {
+  // 65537 is 1 modulo 65536 and -65535 is 1 too; neither may become 1.
+  for (const char* typed :
+       {"65537", "65538", "-65535", "131073", "4294967297", "99999999999999999999999999999"}) {
+    std::FILE* in = fmemopen(const_cast<char*>(typed), std::strlen(typed), "r");
+    eqreg::Keyboard keys(in);
+    long v = 0;
+    ASSERT_EQ(keys.number(v), eqreg::Keyboard::Number::ok) << typed;
+    EXPECT_TRUE(v < 1 || v > 4) << typed << " read as " << v;
+    EXPECT_EQ(v < 0, typed[0] == '-') << typed << " read as " << v;
+    std::fclose(in);
+  }
+}
+
+TEST(KeyboardToken, TakesAnyLengthWhole) {
+  std::string typed = std::string(100000, 'n') + " second\n";
+  std::FILE* in = fmemopen(typed.data(), typed.size(), "r");
+  eqreg::Keyboard keys(in);
+  std::string t;
+  ASSERT_TRUE(keys.token(t));
+  EXPECT_EQ(t, std::string(100000, 'n'));
+  ASSERT_TRUE(keys.token(t));
+  EXPECT_EQ(t, "second");
+  EXPECT_FALSE(keys.token(t));
+  std::fclose(in);
+}
+
+// ---------------------------------------------------------------------------
+// From inside: number tokens with more digits than the conversion keeps
+// come out as the C library's correctly rounded conversion of the same text.
+
+TEST(LongNumberToken, ConvertsAsTheWholeText) {
+  const std::string zeros(900, '0');
+  const std::string digits = repeat("1234567890", 90);
+  // The 752 significant digits of 2^-1075, half the least subnormal double.
+  const std::string tie =
+      "24703282292062327208828439643411068618252990130716238221279284125033775363510437"
+      "59326499181808179961898982823477228588654633283551779698981993873980053909390631"
+      "50356595155702263922908583924491051844359318028499365361525003193704576782492193"
+      "65623669863658480757001585769269903706311928279558551332927834338409351978015531"
+      "24659726357957462276646527282722005637400648549997709659947045402082816622623785"
+      "73934507363390079677619305775067401763246736009689513405355374585166611342237666"
+      "78604162159680461914467291840300530057530849048765391711386591646239524912623653"
+      "88187963623937328042389101867234849766823508986338858792562830275599565752445550"
+      "72551893136908362547791869486679949683240497058210285131854513962138377228261454"
+      "37693412532098591327667236328125";
+  const std::vector<std::string> texts = {
+      "1." + zeros + "1",                // just above 1
+      "1." + zeros + "0",                // 1
+      "-2." + zeros + "7",               // just below -2
+      digits + "e-880",                  // 900 digits, about 12.3
+      "0." + digits,                     // 900 fractional digits
+      "." + zeros + digits + "e905",     // leading zeros after the point
+      digits + "." + digits + "e-1700",  // beyond the kept digits on both sides
+      "9" + zeros + "e-600",             // about 9e300
+      "4940656458412465441765687928682213723651" + zeros + "e-1263",  // the least subnormal
+      tie + "e-1075",                           // exactly half the least subnormal: rounds to 0
+      tie + std::string(900, '0') + "1e-1976",  // a hair above half: rounds up
+  };
+  for (const std::string& text : texts) {
+    eqreg::TextIn in{std::string_view(text)};
+    double v = -1;
+    ASSERT_EQ(eqreg::scan_number(in, v), eqreg::Scan::ok) << text.substr(0, 40);
+    EXPECT_EQ(in.get(), eqreg::eof) << "the whole token is taken: " << text.substr(0, 40);
+    EXPECT_EQ(v, std::strtod(text.c_str(), nullptr)) << text.substr(0, 40);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""eqreg on a real terminal.
+
+The built program runs in a tmux pane of 80 columns by 25 rows; the answers
+are typed into the pane as a user types them, echo included, and after each
+answer every cell of the pane and the cursor are compared with the expected
+screen. The expected screens are the hand-written files in screens/ (box
+characters in UTF-8; under LANG=C the ASCII look-alikes stand in for them),
+with the dialogue's prompts, messages and typed names put on them where the
+run writes them. Everything the program writes is also recorded byte by
+byte through tmux's pipe-pane, to count the screens drawn and to see the
+bells, which take no cell.
+
+Usage: terminal_test.py EQREG EXAMPLES [unittest arguments, e.g. a class name]
+"""
+
+import functools
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+EQREG = None     # the built program, from the command line
+EXAMPLES = None  # the folder of example data sets
+
+COLS, ROWS = 80, 25
+LANGS = ("C.UTF-8", "C")        # UTF-8 box characters; ASCII look-alikes
+ASCII = str.maketrans("╔╗╚╝═║", "++++=|")
+QUIET = 0.3                     # seconds a pane must stay unchanged to count as still
+TIMEOUT = 20                    # seconds to wait for an expected screen
+
+CLEAR = b"\x1b[H\x1b[2J"        # cursor home, erase the display
+
+# The dialogue's texts at their (column, row).
+ASK_DATA = (15, 20, "Enter the data file name   : ")
+ASK_REPORT = (15, 21, "Enter file name for output : ")
+ASK_CHOICE = (20, 18, "Enter your choice : ")
+COMPLETED = (30, 24, "Completed.............")
+SHELL_PROMPT = (1, 25, "$ ")    # the shell that takes over the pane after the run
+
+
+def not_found(name):
+    return (15, 24, f'\a\afile "{name}" not found')
+
+
+def is_input(name):
+    return (15, 24, f'\a\a "{name}" is input file name')
+
+
+class Expected:
+    """A screen as it should look: a hand-written file, or blank, with texts put on it."""
+
+    def __init__(self, name=None, cols=COLS, rows=ROWS):
+        lines = []
+        if name:
+            lines = (HERE / "screens" / name).read_text(encoding="utf-8").split("\n")[:-1]
+            assert len(lines) == rows, f"{name} holds {len(lines)} rows, not {rows}"
+        lines += [""] * (rows - len(lines))
+        assert all(len(line) <= cols for line in lines), f"{name}: a row longer than {cols}"
+        self.cells = [list(line.ljust(cols)) for line in lines]
+
+    def put(self, col, row, text):
+        for ch in text:
+            if ch == "\a":
+                continue  # the bell takes no cell
+            self.cells[row - 1][col - 1] = ch
+            col += 1
+        return self
+
+    def rows(self, lang):
+        rows = ["".join(r) for r in self.cells]
+        return rows if lang == "C.UTF-8" else [r.translate(ASCII) for r in rows]
+
+
+class Pane:
+    """A tmux pane on a private server, running eqreg in a fresh folder that
+    holds a copy of the example spector.dat. After the run a shell takes the
+    pane, so that its prompt shows where the program left the cursor."""
+
+    def __init__(self, case, lang, cols=COLS, rows=ROWS, answers=None):
+        if shutil.which("tmux") is None:
+            raise RuntimeError("the terminal tests need tmux (Debian package tmux)")
+        self.lang = lang
+        self.dir = Path(tempfile.mkdtemp(prefix="eqreg-terminal-"))
+        case.addCleanup(self.close)
+        shutil.copy(EXAMPLES / "spector.dat", self.dir)
+        self.log = self.dir / "output.bin"
+        self.log.touch()
+        self.conf = self.dir / "tmux.conf"
+        self.conf.write_text("set -g status off\nset -g remain-on-exit on\n")
+        stdin = ""
+        if answers is not None:
+            (self.dir / "answers.txt").write_text(answers)
+            stdin = " < answers.txt"
+        # The run starts once the recording of its output is in place.
+        (self.dir / "run.sh").write_text(
+            f"cd {shlex.quote(str(self.dir))} || exit 1\n"
+            "while [ ! -e go ]; do sleep 0.02; done\n"
+            f"env -u LC_ALL -u LC_CTYPE LANG={lang} {shlex.quote(str(EQREG))}{stdin}\n"
+            "echo $? > status\n"
+            "PS1='$ '; export PS1; unset ENV\n"
+            "exec sh -i\n")
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
+        self.env["LANG"] = "C.UTF-8"  # tmux's own; the program gets its LANG in run.sh
+        self.env.pop("LC_ALL", None)
+        self.tmux("new-session", "-d", "-s", "eqreg", "-x", cols, "-y", rows,
+                  "sh", self.dir / "run.sh")
+        self.tmux("pipe-pane", "-o", "-t", "eqreg", f"cat >> {shlex.quote(str(self.log))}")
+        (self.dir / "go").touch()
+
+    def tmux(self, *args):
+        cmd = ["tmux", "-S", str(self.dir / "tmux.sock"), "-f", str(self.conf)]
+        done = subprocess.run(cmd + [str(a) for a in args], env=self.env,
+                              capture_output=True, timeout=10)
+        if done.returncode != 0:
+            raise RuntimeError(f"tmux {args[0]}: {done.stderr.decode(errors='replace')}")
+        return done.stdout.decode("utf-8", errors="replace")
+
+    def close(self):
+        try:
+            self.tmux("kill-server")
+        except (RuntimeError, subprocess.TimeoutExpired):
+            pass
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def output(self):
+        return self.log.read_bytes()
+
+    def file(self, name):
+        return (self.dir / name).read_bytes()
+
+    def status(self):
+        path = self.dir / "status"
+        return path.read_text().strip() if path.exists() else None
+
+    def snapshot(self):
+        text = self.tmux("capture-pane", "-p", "-N", "-t", "eqreg")
+        x, y, w, h = map(int, self.tmux("display-message", "-p", "-t", "eqreg",
+                                        "#{cursor_x} #{cursor_y} #{pane_width} #{pane_height}").split())
+        rows = [r.ljust(w) for r in text.split("\n")[:h]]
+        rows += [" " * w] * (h - len(rows))
+        return rows, (x + 1, y + 1)
+
+    def type(self, text):
+        """Types `text` and Enter; returns how much output there was before."""
+        mark = len(self.output())
+        if text:
+            self.tmux("send-keys", "-t", "eqreg", "-l", "--", text)
+        self.tmux("send-keys", "-t", "eqreg", "Enter")
+        return mark
+
+    def resize(self, cols, rows):
+        self.tmux("resize-window", "-t", "eqreg", "-x", cols, "-y", rows)
+
+    def expect(self, case, screen, cursor, after=0):
+        """Waits until the program has written beyond `after` bytes and the pane
+        shows `screen` with the cursor at `cursor` (column, row), and stays so."""
+        want = (screen.rows(self.lang), cursor)
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            got = self.snapshot()
+            if got == want and len(self.output()) > after:
+                still_until = time.monotonic() + QUIET
+                while got == want and time.monotonic() < still_until:
+                    time.sleep(0.05)
+                    got = self.snapshot()
+                if got == want:
+                    return
+            if time.monotonic() > deadline:
+                case.fail(f"LANG={self.lang}: the pane is not the expected screen\n" +
+                          difference(got, want) + f"\nlast output: {self.output()[-200:]!r}")
+            time.sleep(0.05)
+
+    def wait_still(self):
+        """Waits until the pane has stayed unchanged for a while; returns it."""
+        deadline = time.monotonic() + TIMEOUT
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            got = self.snapshot()
+            if got != last:
+                last, since = got, time.monotonic()
+            elif time.monotonic() - since >= QUIET:
+                return got
+            time.sleep(0.05)
+        raise AssertionError("the pane never stood still")
+
+    def wait_status(self, case):
+        deadline = time.monotonic() + TIMEOUT
+        while self.status() is None:
+            if time.monotonic() > deadline:
+                case.fail(f"LANG={self.lang}: the run did not end")
+            time.sleep(0.05)
+        return self.status()
+
+
+def difference(got, want):
+    (rows, cursor), (want_rows, want_cursor) = got, want
+    lines = [f"cursor {cursor}, expected {want_cursor}"]
+    for i in range(max(len(rows), len(want_rows))):
+        g = rows[i] if i < len(rows) else "<none>"
+        w = want_rows[i] if i < len(want_rows) else "<none>"
+        if g != w:
+            lines += [f"row {i + 1:2} got      |{g}|", f"       expected |{w}|"]
+    return "\n".join(lines)
+
+
+def final_screen(*texts):
+    """The menu screen at the end of a complete run, the shell's prompt in row 25."""
+    screen = Expected("menu.txt").put(*ASK_CHOICE)
+    for t in texts:
+        screen.put(*t)
+    return screen.put(*COMPLETED).put(*SHELL_PROMPT)
+
+
+def each_lang(scenario):
+    """Runs the scenario once under each LANG, each as a subtest."""
+    @functools.wraps(scenario)
+    def run(self):
+        for lang in LANGS:
+            with self.subTest(LANG=lang):
+                scenario(self, lang)
+    return run
+
+
+class TerminalCase(unittest.TestCase):
+    def assertWrote(self, pane, data, what):
+        self.assertTrue(data in pane.output(), f"{what}: {data!r} was not written")
+
+    def check_output(self, pane):
+        out = pane.output()
+        if pane.lang == "C":
+            self.assertTrue(all(b < 128 for b in out), "under LANG=C only ASCII is written")
+        else:
+            self.assertWrote(pane, "╔═".encode(), "under LANG=C.UTF-8 the box shapes are UTF-8")
+
+    def check_complete_run(self, pane):
+        self.assertEqual(pane.wait_status(self), "0", "exit status of a complete run")
+        self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43, "a complete report has 43 lines")
+        self.assertEqual(pane.file("spector.dat"), (EXAMPLES / "spector.dat").read_bytes(),
+                         "the data file is untouched")
+        # The cursor at (1, 25) is the program's very last output; the shell's
+        # prompt follows it.
+        self.assertTrue(pane.output().endswith(b"Completed.............\x1b[25;1H$ "),
+                        pane.output()[-60:])
+
+
+class StartScreen(TerminalCase):
+    @each_lang
+    def test_missing_name_then_existing_one(self, lang):
+        pane = Pane(self, lang)
+        screen = Expected("start.txt").put(*ASK_DATA)
+        pane.expect(self, screen, (44, 20))
+        self.assertTrue(pane.output().startswith(CLEAR), "no notice in a window of 80x25")
+
+        # The message goes over the frame's bottom edge from column 15.
+        mark = pane.type("missing-file.dat")
+        screen.put(44, 20, "missing-file.dat").put(*not_found("missing-file.dat")).put(*ASK_DATA)
+        pane.expect(self, screen, (44, 20), mark)
+        self.assertWrote(pane, b'\x1b[24;15H\a\afile "missing-file.dat" not found',
+                         "the message begins with two bells")
+
+        # The shorter name leaves the end of the longer one visible
+        # ("spector.date.dat"); the message stays while the report's
+        # name is asked for.
+        mark = pane.type("spector.dat")
+        screen.put(44, 20, "spector.dat").put(*ASK_REPORT)
+        pane.expect(self, screen, (44, 21), mark)
+        self.assertEqual(pane.output().count(CLEAR), 1, "the start screen is drawn once")
+        self.check_output(pane)
+
+
+class SameName(TerminalCase):
+    @each_lang
+    def test_data_file_name_as_report_name(self, lang):
+        pane = Pane(self, lang)
+        screen = Expected("start.txt").put(*ASK_DATA)
+        pane.expect(self, screen, (44, 20))
+        mark = pane.type("spector.dat")
+        screen.put(44, 20, "spector.dat").put(*ASK_REPORT)
+        pane.expect(self, screen, (44, 21), mark)
+
+        for name in ("spector.dat", "./spector.dat"):  # the same file, spelt two ways
+            mark = pane.type(name)
+            screen.put(44, 21, name).put(*is_input(name)).put(*ASK_REPORT)
+            pane.expect(self, screen, (44, 21), mark)
+            self.assertWrote(pane, b'\x1b[24;15H\a\a "' + name.encode() + b'" is input file name',
+                             "the message begins with two bells")
+            self.assertEqual(pane.file("spector.dat"), (EXAMPLES / "spector.dat").read_bytes(),
+                             "the data file is untouched")
+        self.assertEqual(sorted(p.name for p in pane.dir.glob("*.txt")), [],
+                         "no report file is opened")
+
+        mark = pane.type("report.txt")
+        pane.expect(self, Expected("menu.txt").put(*ASK_CHOICE), (40, 18), mark)
+        mark = pane.type("4")
+        pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
+        self.check_complete_run(pane)
+        self.check_output(pane)
+
+
+class MenuRefusals(TerminalCase):
+    @each_lang
+    def test_choices_out_of_range_redraw_the_menu(self, lang):
+        pane = Pane(self, lang)
+        pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
+        pane.type("spector.dat")
+        mark = pane.type("report.txt")
+        menu = Expected("menu.txt").put(*ASK_CHOICE)
+        pane.expect(self, menu, (40, 18), mark)
+        self.assertEqual(pane.output().count(CLEAR), 2)
+
+        # Each refused choice brings the menu back from a cleared screen,
+        # without a message and without the typed number.
+        for drawn, choice in enumerate(("0", "5", "-1"), start=3):
+            mark = pane.type(choice)
+            pane.expect(self, menu, (40, 18), mark)
+            self.assertEqual(pane.output().count(CLEAR), drawn, f"after choice {choice}")
+
+        mark = pane.type("4")
+        pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
+        self.assertEqual(pane.output().count(CLEAR), 5, "no screen is drawn after choice 4")
+        self.check_complete_run(pane)
+        self.check_output(pane)
+
+
+class OneLine(TerminalCase):
+    @each_lang
+    def test_all_answers_on_one_line(self, lang):
+        pane = Pane(self, lang)
+        pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
+        # The echo of the line stands on the start screen; the menu that
+        # follows clears it, and nothing waits for more input.
+        mark = pane.type("spector.dat report.txt 4")
+        pane.expect(self, final_screen(), (3, 25), mark)
+        self.assertEqual(pane.output().count(CLEAR), 2)
+        self.assertWrote(pane, b"\x1b[21;15HEnter file name for output : ",
+                         "the report's prompt is shown though its answer was typed already")
+        self.check_complete_run(pane)
+        self.check_output(pane)
+
+
+class SmallWindow(TerminalCase):
+    @each_lang
+    def test_notice_then_enter_draws_the_screens(self, lang):
+        for cols, rows in ((80, 24), (79, 25)):
+            pane = Pane(self, lang, cols, rows)
+            notice = f"This window is {cols}x{rows}, eqreg needs 80x25: please enlarge it and press Enter "
+            pane.expect(self, Expected(cols=cols, rows=rows).put(1, 1, notice), (len(notice) + 1, 1))
+            pane.wait_still()
+            self.assertIsNone(pane.status(), f"{cols}x{rows}: the run waits for Enter")
+            self.assertNotIn(CLEAR, pane.output(), f"{cols}x{rows}: nothing drawn yet")
+
+            pane.resize(COLS, ROWS)
+            mark = pane.type("")
+            pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20), mark)
+
+            # The Enter answered the notice only: the dialogue goes on.
+            mark = pane.type("spector.dat report.txt 4")
+            pane.expect(self, final_screen(), (3, 25), mark)
+            self.check_complete_run(pane)
+
+    @each_lang
+    def test_piped_answers_are_not_taken_by_the_notice(self, lang):
+        pane = Pane(self, lang, 80, 24, answers="spector.dat report.txt 4\n")
+        self.assertEqual(pane.wait_status(self), "0")
+        self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43)
+        notice = b"This window is 80x24, eqreg needs 80x25: please enlarge it\r\n"
+        self.assertTrue(pane.output().startswith(notice + CLEAR), pane.output()[:100])
+
+    def test_output_that_is_no_terminal_is_drawn_as_usual(self):
+        with tempfile.TemporaryDirectory() as d:
+            shutil.copy(EXAMPLES / "spector.dat", d)
+            run = subprocess.run([str(EQREG)], cwd=d, input=b"spector.dat report.txt 4\n",
+                                 capture_output=True, timeout=30)
+            self.assertEqual(run.returncode, 0)
+            self.assertTrue(run.stdout.startswith(CLEAR), run.stdout[:100])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    EQREG = Path(sys.argv[1]).resolve()
+    EXAMPLES = Path(sys.argv[2]).resolve()
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
