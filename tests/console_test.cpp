@@ -4,15 +4,15 @@
 // terminal tests use too.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "console/mkebox.h"
@@ -40,7 +40,8 @@ std::string rep(const std::string& s, int n) {
 // 25 rows, each padded with blanks to the 80 cells of a screen row.
 Rows padded(Rows rows) {
   rows.resize(screen_rows);
-  for (std::string& r : rows) r += std::string(screen_cols - std::min<std::size_t>(cells(r), screen_cols), ' ');
+  for (std::string& r : rows)
+    r += std::string(screen_cols - std::min<std::size_t>(cells(r), screen_cols), ' ');
   return rows;
 }
 
@@ -54,11 +55,12 @@ Rows screen_file(const std::string& name) {
 
 // The ASCII look-alikes of the double-line box characters.
 Rows in_ascii(Rows rows) {
-  const std::pair<std::string, std::string> map[] = {
-      {"╔", "+"}, {"╗", "+"}, {"╚", "+"}, {"╝", "+"}, {"═", "="}, {"║", "|"}};
+  const std::pair<std::string, std::string> map[] = {{"╔", "+"}, {"╗", "+"}, {"╚", "+"},
+                                                     {"╝", "+"}, {"═", "="}, {"║", "|"}};
   for (std::string& r : rows) {
     for (const auto& [from, to] : map) {
-      for (std::size_t at; (at = r.find(from)) != std::string::npos;) r.replace(at, from.size(), to);
+      for (std::size_t at; (at = r.find(from)) != std::string::npos;)
+        r.replace(at, from.size(), to);
     }
   }
   return rows;
@@ -87,7 +89,7 @@ void scribble(Grid& g) {
 
 // Records every screen operation in order.
 class Log : public Screen {
-public:
+ public:
   void clear() override { ops.push_back("clear"); }
   void gotoxy(int col, int row) override {
     ops.push_back("at " + std::to_string(col) + "," + std::to_string(row));
@@ -123,7 +125,8 @@ TEST(Mkebox, StepsInTheirOrderForEachStyle) {
     int type;
     int lt, rt, lb, rb, ho, ve;
   };
-  for (const Style& s : {Style{0, 218, 191, 192, 217, 196, 179}, Style{1, 201, 187, 200, 188, 205, 186}}) {
+  for (const Style& s :
+       {Style{0, 218, 191, 192, 217, 196, 179}, Style{1, 201, 187, 200, 188, 205, 186}}) {
     auto cp = [](int code) { return "cp " + std::to_string(code); };
     Log log;
     mkebox(log, 2, 3, 4, 6, static_cast<std::int16_t>(s.type));
@@ -161,10 +164,26 @@ TEST(Mkebox, OutlineCountsAndCursor) {
       // w = 78, h = 23; the cursor stands right of the left edge's topmost ║.
       {"the frame", 1, 1, 24, 79, 202, 124, 2, 2, frame},
       // w = 10, h = 1: no vertical edge; the cursor right of the lower-left corner.
-      {"two rows high", 5, 10, 6, 20, 22, 12, 11, 6,
+      {"two rows high",
+       5,
+       10,
+       6,
+       20,
+       22,
+       12,
+       11,
+       6,
        {"", "", "", "", "         ╔═════════╗", "         ╚═════════╝"}},
       // w = 1, h = 5: no horizontal edge.
-      {"two columns wide", 3, 7, 8, 8, 12, 11, 8, 4,
+      {"two columns wide",
+       3,
+       7,
+       8,
+       8,
+       12,
+       11,
+       8,
+       4,
        {"", "", "      ╔╗", "      ║║", "      ║║", "      ║║", "      ║║", "      ╚╝"}},
   };
   for (const Case& c : cases) {
@@ -303,10 +322,13 @@ TEST(Terminal, Sequences) {
        },
        ""},
       {"the bell is the byte 7, texts go as they are", Glyphs::utf8,
-       [](Terminal& t) { t.put("\a\afile \"x\" not found\n"); }, "\x07\x07" "file \"x\" not found\n"},
+       [](Terminal& t) { t.put("\a\afile \"x\" not found\n"); },
+       "\x07\x07"
+       "file \"x\" not found\n"},
       {"box shapes in UTF-8", Glyphs::utf8,
        [](Terminal& t) {
-         for (int code : {201, 205, 187, 186, 200, 188, 218, 196, 191, 179, 192, 217}) t.putcp(code);
+         for (int code : {201, 205, 187, 186, 200, 188, 218, 196, 191, 179, 192, 217})
+           t.putcp(code);
        },
        "╔═╗║╚╝┌─┐│└┘"},
       {"box shapes as code page 437 bytes", Glyphs::cp437,
@@ -316,7 +338,8 @@ TEST(Terminal, Sequences) {
        "\xC9\xCD\xBB\xBA\xC8\xBC"},
       {"box shapes as ASCII look-alikes", Glyphs::ascii,
        [](Terminal& t) {
-         for (int code : {201, 205, 187, 186, 200, 188, 218, 196, 191, 179, 192, 217}) t.putcp(code);
+         for (int code : {201, 205, 187, 186, 200, 188, 218, 196, 191, 179, 192, 217})
+           t.putcp(code);
        },
        "+=+|+++-+|++"},
   };
@@ -331,10 +354,12 @@ TEST(Terminal, CharacterSetFromTheLocale) {
     const char* lang;
     Glyphs set;
   };
-  for (const Case& c : {Case{"C.UTF-8", Glyphs::utf8}, Case{"C", Glyphs::ascii}, Case{"POSIX", Glyphs::ascii}}) {
+  for (const Case& c :
+       {Case{"C.UTF-8", Glyphs::utf8}, Case{"C", Glyphs::ascii}, Case{"POSIX", Glyphs::ascii}}) {
     setenv("LC_ALL", c.lang, 1);
     EXPECT_EQ(locale_glyphs(), c.set) << c.lang;
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << "only the character type follows " << c.lang;
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C")
+        << "only the character type follows " << c.lang;
   }
   unsetenv("LC_ALL");
   std::setlocale(LC_CTYPE, "C");

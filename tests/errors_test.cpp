@@ -145,7 +145,7 @@ const std::string good_groups = "MALE 4\n1 2\n2 3\n3 5\n4 4\nFEM 3\n1 1\n2 3\n3 
 const std::string second_group = "FEM 3\n1 1\n2 3\n3 4\n";
 
 // A fresh folder for one test, in which the program runs.
-class Workdir : public testing::Test {
+class ProgramRun : public testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = testing::TempDir() + "eqreg-errors-XXXXXX";
@@ -207,100 +207,54 @@ struct DialogueCase {
 std::string not_found(const std::string& name) { return "file \"" + name + "\" not found"; }
 std::string is_input(const std::string& name) { return " \"" + name + "\" is input file name"; }
 
+// clang-format off
 std::vector<DialogueCase> dialogue_cases() {
+  const int ok = 0, stopped = 2;
   return {
-      {"ReportInMissingFolder",
-       "good.dat nodir/r.txt r.txt 4\n",
-       0,
-       {{"\"nodir/r.txt\"", std::strerror(ENOENT)}},
-       "r.txt",
-       4,
-       {}},
-      {"ReportNameIsFolder",
-       "good.dat sub r.txt 3\n",
-       0,
-       {{"\"sub\"", std::strerror(EISDIR)}},
-       "r.txt",
-       3,
-       {}},
-      {"DataNameIsFolder", "sub good.dat r.txt 4\n", 0, {{not_found("sub")}}, "r.txt", 4, {}},
-      {"MissingDataFile",
-       "nosuch.dat good.dat r.txt 1\n",
-       0,
-       {{not_found("nosuch.dat")}},
-       "r.txt",
-       1,
-       {}},
-      {"DataNameAgain", "good.dat good.dat r.txt 4\n", 0, {{is_input("good.dat")}}, "r.txt", 4, {}},
-      {"SameFileByDotPrefix",
-       "good.dat ./good.dat r.txt 4\n",
-       0,
-       {{is_input("./good.dat")}},
-       "r.txt",
-       4,
-       {}},
-      {"SameFileByFolderPrefix",
-       "good.dat sub/../good.dat r.txt 4\n",
-       0,
-       {{is_input("sub/../good.dat")}},
-       "r.txt",
-       4,
-       {}},
-      {"SameFileBySymbolicLink",
-       "good.dat soft.dat r.txt 4\n",
-       0,
-       {{is_input("soft.dat")}},
-       "r.txt",
-       4,
-       {}},
-      {"SameFileByHardLink",
-       "hard.dat good.dat r.txt 4\n",
-       0,
-       {{is_input("good.dat")}},
-       "r.txt",
-       4,
-       {}},
-      {"ControlBytesEscaped",
-       "a\x01z\x7f\x1b[2J good.dat r.txt 4\n",
-       0,
-       {{not_found("a\\x01z\\x7F\\x1B[2J")}},
-       "r.txt",
-       4,
-       {}},
-      {"ChoiceDigitsThenLetter", "good.dat r.txt 2x\n", 0, {}, "r.txt", 2, {}},
-      {"ChoiceWordDiscarded", "good.dat r.txt x 3\n", 0, {}, "r.txt", 3, {}},
-      {"ChoiceWordWithDigitsDiscardedWhole", "good.dat r.txt x1 4\n", 0, {}, "r.txt", 4, {}},
-      {"ChoiceBeyondSixteenBits", "good.dat r.txt 65537 4\n", 0, {}, "r.txt", 4, {}},
-      {"ChoiceFarBelowRange", "good.dat r.txt -65535 1\n", 0, {}, "r.txt", 1, {}},
-      {"ChoiceSignAlone", "good.dat r.txt - 2\n", 0, {}, "r.txt", 2, {}},
-      {"ChoiceWordThenInputEnds", "good.dat r.txt abc\n", 2, {}, "", 0, {"transformation"}},
-      {"ChoiceOutOfRangeThenInputEnds", "good.dat r.txt 5 0\n", 2, {}, "", 0, {"transformation"}},
-      {"InputEndsAtDataName", "", 2, {}, "", 0, {"data file"}},
-      {"InputEndsAfterMissingDataFile",
-       "nosuch.dat\n",
-       2,
-       {{not_found("nosuch.dat")}},
-       "",
-       0,
-       {"data file"}},
-      {"InputEndsAtReportName", "good.dat\n", 2, {}, "", 0, {"report"}},
-      {"InputEndsAtChoice", "good.dat r.txt\n", 2, {}, "", 0, {"transformation"}},
-      {"ReportOnFullDevice",
-       "good.dat /dev/full 4\n",
-       2,
-       {},
-       "",
-       0,
-       {"\"/dev/full\"", std::strerror(ENOSPC)}},
+    {"ReportInMissingFolder", "good.dat nodir/r.txt r.txt 4\n", ok,
+     {{"\"nodir/r.txt\"", std::strerror(ENOENT)}}, "r.txt", 4, {}},
+    {"ReportNameIsFolder", "good.dat sub r.txt 3\n", ok,
+     {{"\"sub\"", std::strerror(EISDIR)}}, "r.txt", 3, {}},
+    {"DataNameIsFolder", "sub good.dat r.txt 4\n", ok, {{not_found("sub")}}, "r.txt", 4, {}},
+    {"MissingDataFile", "nosuch.dat good.dat r.txt 1\n", ok,
+     {{not_found("nosuch.dat")}}, "r.txt", 1, {}},
+    {"DataNameAgain", "good.dat good.dat r.txt 4\n", ok, {{is_input("good.dat")}}, "r.txt", 4, {}},
+    {"SameFileByDotPrefix", "good.dat ./good.dat r.txt 4\n", ok,
+     {{is_input("./good.dat")}}, "r.txt", 4, {}},
+    {"SameFileByFolderPrefix", "good.dat sub/../good.dat r.txt 4\n", ok,
+     {{is_input("sub/../good.dat")}}, "r.txt", 4, {}},
+    {"SameFileBySymbolicLink", "good.dat soft.dat r.txt 4\n", ok,
+     {{is_input("soft.dat")}}, "r.txt", 4, {}},
+    {"SameFileByHardLink", "hard.dat good.dat r.txt 4\n", ok,
+     {{is_input("good.dat")}}, "r.txt", 4, {}},
+    {"ControlBytesEscaped", "a\x01z\x7f\x1b[2J good.dat r.txt 4\n", ok,
+     {{not_found("a\\x01z\\x7F\\x1B[2J")}}, "r.txt", 4, {}},
+    {"ChoiceDigitsThenLetter", "good.dat r.txt 2x\n", ok, {}, "r.txt", 2, {}},
+    {"ChoiceWordDiscarded", "good.dat r.txt x 3\n", ok, {}, "r.txt", 3, {}},
+    {"ChoiceWordWithDigitsDiscardedWhole", "good.dat r.txt x1 4\n", ok, {}, "r.txt", 4, {}},
+    {"ChoiceBeyondSixteenBits", "good.dat r.txt 65537 4\n", ok, {}, "r.txt", 4, {}},
+    {"ChoiceFarBelowRange", "good.dat r.txt -65535 1\n", ok, {}, "r.txt", 1, {}},
+    {"ChoiceSignAlone", "good.dat r.txt - 2\n", ok, {}, "r.txt", 2, {}},
+    {"ChoiceWordThenInputEnds", "good.dat r.txt abc\n", stopped, {}, "", 0, {"transformation"}},
+    {"ChoiceOutOfRangeThenInputEnds", "good.dat r.txt 5 0\n", stopped, {}, "", 0,
+     {"transformation"}},
+    {"InputEndsAtDataName", "", stopped, {}, "", 0, {"data file"}},
+    {"InputEndsAfterMissingDataFile", "nosuch.dat\n", stopped, {{not_found("nosuch.dat")}}, "", 0,
+     {"data file"}},
+    {"InputEndsAtReportName", "good.dat\n", stopped, {}, "", 0, {"report"}},
+    {"InputEndsAtChoice", "good.dat r.txt\n", stopped, {}, "", 0, {"transformation"}},
+    {"ReportOnFullDevice", "good.dat /dev/full 4\n", stopped, {}, "", 0,
+     {"\"/dev/full\"", std::strerror(ENOSPC)}},
   };
 }
+// clang-format on
 
 // Test names show the case's name rather than its bytes.
 void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 
-class Dialogue : public Workdir, public testing::WithParamInterface<DialogueCase> {};
+class Dialogue : public ProgramRun, public testing::WithParamInterface<DialogueCase> {};
 
-TEST_P(Dialogue, RefusesAsked) {
+TEST_P(Dialogue, MessagesStatusAndReport) {
   const DialogueCase& c = GetParam();
   const std::string data = described + good_groups;
   write("good.dat", data);
@@ -348,7 +302,7 @@ TEST_P(Dialogue, RefusesAsked) {
 INSTANTIATE_TEST_SUITE_P(Errors, Dialogue, testing::ValuesIn(dialogue_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Workdir, ChoiceEntriesDrawTheMenuOncePerAttempt) {
+TEST_F(ProgramRun, ChoiceEntriesDrawTheMenuOncePerAttempt) {
   write("good.dat", described + good_groups);
   // 9 is out of range, "x" does not begin a number, 70000 is beyond 16 bits:
   // the menu comes four times, the fourth answer is 2.
@@ -363,7 +317,7 @@ TEST_F(Workdir, ChoiceEntriesDrawTheMenuOncePerAttempt) {
   EXPECT_EQ(report_lines(read("r.txt"))[10], "Transformation applied :  Y = a + b * log(X)");
 }
 
-TEST_F(Workdir, ReportCreatedBeforeInputEndsStaysInPlace) {
+TEST_F(ProgramRun, ReportCreatedBeforeInputEndsStaysInPlace) {
   write("good.dat", described + good_groups);
   write("r.txt", "old contents\n");
   Outcome o = run_with_answers("good.dat r.txt\n");
@@ -372,7 +326,7 @@ TEST_F(Workdir, ReportCreatedBeforeInputEndsStaysInPlace) {
   EXPECT_EQ(read("r.txt"), "") << "the report is emptied when its name is accepted";
 }
 
-TEST_F(Workdir, RefusedSameFileIsNeverOpenedForWriting) {
+TEST_F(ProgramRun, RefusedSameFileIsNeverOpenedForWriting) {
   // Every other spelling of the data file is refused, then the run goes on
   // and the data file still holds all its pairs.
   const std::string data = described + good_groups;
@@ -391,7 +345,7 @@ TEST_F(Workdir, RefusedSameFileIsNeverOpenedForWriting) {
   EXPECT_TRUE(is_complete_report(read("r.txt")));
 }
 
-TEST_F(Workdir, LongNamesAreTakenAndUsedWhole) {
+TEST_F(ProgramRun, LongNamesAreTakenAndUsedWhole) {
   // Names far beyond 13 characters, in folders whose path is longer than
   // a row: the missing one is shown shortened, the real ones are used as
   // typed.
@@ -414,7 +368,7 @@ TEST_F(Workdir, LongNamesAreTakenAndUsedWhole) {
   EXPECT_TRUE(is_complete_report(read(out)));
 }
 
-TEST_F(Workdir, ReportInFolderWithoutWritePermission) {
+TEST_F(ProgramRun, ReportInFolderWithoutWritePermission) {
   // Root ignores permission bits, so a root run drops to user nobody.
   std::string as;
   if (geteuid() == 0) {
@@ -471,159 +425,95 @@ std::string pairs(int n) {
   return s;
 }
 
+// clang-format off
 std::vector<DataCase> data_cases() {
   const std::string& d = described;
   const std::string g2 = second_group;
-  const std::string long_name = std::string(100000, 'N');
+  const std::string male3 = "MALE 3\n1 2\n2 3\n3 5\n";  // lines 4 to 7
   return {
-      {"NoGroupName", d, 4, {"line 3", "first group", "expected", "name", "end of the file"}},
-      {"NoCount",
-       d + "MALE\n",
-       4,
-       {"line 4", "group \"MALE\"", "expected", "count", "end of the file"}},
-      {"CountIsWord",
-       d + "MALE many\n1 2\n",
-       4,
-       {"line 4", "group \"MALE\"", "expected", "count", "found \"many\""}},
-      {"CountIsSignAlone",
-       d + "MALE\n+ 3\n1 2\n",
-       4,
-       {"line 5", "group \"MALE\"", "expected", "count", "found \"+\""}},
-      {"CountTwo",
-       d + "MALE 2\n1 2\n2 3\n" + g2,
-       4,
-       {"line 4", "group \"MALE\"", "count", " 2", "3"}},
-      {"CountZero", d + "MALE 0\n" + g2, 4, {"line 4", "group \"MALE\"", "count", " 0", "3"}},
-      {"CountNegative", d + "MALE -5\n1 2\n", 4, {"line 4", "group \"MALE\"", "count", "-5", "3"}},
-      {"CountHugeNegative",
-       d + "MALE -123456789012345678901234567890\n1 2\n",
-       4,
-       {"line 4", "group \"MALE\"", "count", "negative", "3"}},
-      {"CountAboveLimit",
-       d + "MALE 32768\n1 2\n",
-       4,
-       {"line 4", "group \"MALE\"", "count", "32767"}},
-      {"CountHuge",
-       d + "MALE 123456789012345678901234567890\n1 2\n",
-       4,
-       {"line 4", "group \"MALE\"", "count", "32767"}},
-      {"CountsTotalAboveLimit",
-       d + "MALE 16384\n" + pairs(16384) + "FEM 16384\n1 2\n",
-       4,
-       {"line 16389", "group \"FEM\"", "32768", "32767"}},
-      {"SecondCountIsWord",
-       d + "MALE 3\n1 2\n2 3\n3 5\nFEM three\n",
-       4,
-       {"line 8", "group \"FEM\"", "expected", "count", "found \"three\""}},
-      {"GroupNameSevenBytes",
-       d + "FEMALES 3\n1 2\n",
-       4,
-       {"line 4", "first group", "\"FEMALES\"", "6"}},
-      {"SecondGroupNameTooLong",
-       d + "MALE 3\n1 2\n2 3\n3 5\nFEMALE1 3\n1 1\n",
-       4,
-       {"line 8", "second group", "\"FEMALE1\"", "6"}},
-      {"GroupNameHuge", d + long_name + " 3\n1 2\n", 4, {"line 4", "first group", "\"NNNNNN", "6"}},
-      {"NoSecondGroup",
-       d + "MALE 3\n1 2\n2 3\n3 5\n",
-       4,
-       {"line 7", "second group", "expected", "name", "end of the file"}},
-      {"ValueInf",
-       d + "MALE 3\ninf 2\n",
-       4,
-       {"line 5", "group \"MALE\"", "pair 1", "expected a number for X", "found \"inf\""}},
-      {"ValueNan",
-       d + "MALE 3\n1 nan\n",
-       4,
-       {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"nan\""}},
-      {"ValueHexFloat",
-       d + "MALE 3\n0x1p3 2\n",
-       4,
-       {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"x1p3\""}},
-      // "2 1,5" is pair 3 with Y = 1; pair 4 then fails at ",5".
-      {"ValueDecimalComma",
-       d + "\n\n\n\n\n\n\nMALE 5\n1 2\n3 4\n2 1,5\n6 7\n" + g2,
-       4,
-       {"line 14", "group \"MALE\"", "pair 4", "expected a number for X", "found \",5\""}},
-      {"ValueSecondGroupWord",
-       d + "MALE 3\n1 2\n2 3\n3 5\nFEM 3\n1 1\n2 two\n",
-       4,
-       {"line 10", "group \"FEM\"", "pair 2", "expected a number for Y", "found \"two\""}},
-      {"ValueBeyondDouble",
-       d + "MALE 3\n1e309 2\n",
-       4,
-       {"line 5", "group \"MALE\"", "pair 1", "X", "range"}},
-      {"ValueBeyondDoubleNegative",
-       d + "MALE 3\n1 2\n2 -1.8e308\n",
-       4,
-       {"line 6", "group \"MALE\"", "pair 2", "Y", "range"}},
-      {"ValueHugeDigits",
-       d + "MALE 3\n1 " + std::string(100000, '9') + "\n",
-       4,
-       {"line 5", "group \"MALE\"", "pair 1", "Y", "range"}},
-      {"ValueHugeWord",
-       d + "MALE 3\n1 " + std::string(100000, 'w') + "\n",
-       4,
-       {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"wwwww"}},
-      {"ValueControlBytes",
-       d + "MALE 3\n1 \x01\x7f\n",
-       4,
-       {"line 5", "pair 1", "expected a number for Y", "found \"\\x01\\x7F\""}},
-      {"FileEndsBeforeCount",
-       d + "MALE 3\n1 2\n2 3\n",
-       4,
-       {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
-      {"FileEndsWithinPair",
-       d + "MALE 3\n1 2\n2 3\n3",
-       4,
-       {"line 7", "group \"MALE\"", "pair 3", "expected a number for Y", "end of the file"}},
-      {"FileEndsAtCtrlZ",
-       d + "MALE 3\n1 2\n2 3\n\x1a" + "3 5\n" + g2,
-       4,
-       {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
-      {"AllXEqual", d + "MALE 3\n1 2\n1 3\n1 5\n" + g2, 4, {"group \"MALE\"", "X", "equal"}},
-      {"AllYEqual", d + "MALE 3\n1 2\n2 2\n3 2\n" + g2, 4, {"group \"MALE\"", "Y", "equal"}},
-      {"AllXEqualAfterLog",
-       d + "MALE 3\n1 2\n2 3\n3 5\nFEM 3\n2 1\n2 3\n2 4\n",
-       2,
-       {"group \"FEM\"", "X", "equal"}},
-      {"LogOfZeroX",
-       d + "MALE 3\n0 2\n2 3\n3 5\n" + g2,
-       1,
-       {"line 5", "group \"MALE\"", "pair 1", "X", "0"},
-       "log: SING error\n"},
-      {"LogOfNegativeZeroX",
-       d + "MALE 3\n1 2\n-0 3\n3 5\n" + g2,
-       2,
-       {"line 6", "group \"MALE\"", "pair 2", "X", "0"},
-       "log: SING error\n"},
-      {"LogOfNegativeXOnItsOwnLine",
-       d + "MALE 3\n1 2\n-2\n3\n3 5\n" + g2,
-       2,
-       {"line 6", "group \"MALE\"", "pair 2", "X", "-2"},
-       "log: DOMAIN error\n"},
-      {"LogOfNegativeYOnItsOwnLine",
-       d + "MALE 3\n1\n2\n2\n-3\n3 5\n" + g2,
-       3,
-       {"line 8", "group \"MALE\"", "pair 2", "Y", "-3"},
-       "log: DOMAIN error\n"},
-      {"LogOfZeroXAndNegativeY",
-       d + "MALE 3\n1 2\n2 3\n3 5\nFEM 3\n1 1\n0 -1\n3 4\n",
-       1,
-       {"line 10", "group \"FEM\"", "pair 2", "X"},
-       "log: SING error\nlog: DOMAIN error\n"},
-      {"SquaresOverflow",
-       d + "MALE 3\n1e200 1\n2e200 3\n3e200 2\n" + g2,
-       4,
-       {"group \"MALE\"", "too large"}},
-      {"ValuesTooClose",
-       d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2,
-       4,
-       {"group \"MALE\"", "too close"}},
-      {"EmptyFile", "", 4, {"line 1", "description", "no groups"}},
-      {"EndsWithinDescription", "d1\nd2", 4, {"line 2", "description", "no groups"}},
+    // Names and counts.
+    {"NoGroupName", d, 4, {"line 3", "first group", "expected", "name", "end of the file"}},
+    {"NoCount", d + "MALE\n", 4,
+     {"line 4", "group \"MALE\"", "expected", "count", "end of the file"}},
+    {"CountIsWord", d + "MALE many\n1 2\n", 4,
+     {"line 4", "group \"MALE\"", "expected", "count", "found \"many\""}},
+    {"CountIsSignAlone", d + "MALE\n+ 3\n1 2\n", 4,
+     {"line 5", "group \"MALE\"", "expected", "count", "found \"+\""}},
+    {"CountTwo", d + "MALE 2\n1 2\n2 3\n" + g2, 4,
+     {"line 4", "group \"MALE\"", "count", " 2", "3"}},
+    {"CountZero", d + "MALE 0\n" + g2, 4, {"line 4", "group \"MALE\"", "count", " 0", "3"}},
+    {"CountNegative", d + "MALE -5\n1 2\n", 4, {"line 4", "group \"MALE\"", "count", "-5", "3"}},
+    {"CountHugeNegative", d + "MALE -123456789012345678901234567890\n1 2\n", 4,
+     {"line 4", "group \"MALE\"", "count", "negative", "3"}},
+    {"CountAboveLimit", d + "MALE 32768\n1 2\n", 4, {"line 4", "group \"MALE\"", "count", "32767"}},
+    {"CountHuge", d + "MALE 123456789012345678901234567890\n1 2\n", 4,
+     {"line 4", "group \"MALE\"", "count", "32767"}},
+    {"CountsTotalAboveLimit", d + "MALE 16384\n" + pairs(16384) + "FEM 16384\n1 2\n", 4,
+     {"line 16389", "group \"FEM\"", "32768", "32767"}},
+    {"SecondCountIsWord", d + male3 + "FEM three\n", 4,
+     {"line 8", "group \"FEM\"", "expected", "count", "found \"three\""}},
+    {"GroupNameSevenBytes", d + "FEMALES 3\n1 2\n", 4,
+     {"line 4", "first group", "\"FEMALES\"", "6"}},
+    {"SecondGroupNameTooLong", d + male3 + "FEMALE1 3\n1 1\n", 4,
+     {"line 8", "second group", "\"FEMALE1\"", "6"}},
+    {"GroupNameHuge", d + std::string(100000, 'N') + " 3\n1 2\n", 4,
+     {"line 4", "first group", "\"NNNNNN", "6"}},
+    {"NoSecondGroup", d + male3, 4,
+     {"line 7", "second group", "expected", "name", "end of the file"}},
+    // Values.
+    {"ValueInf", d + "MALE 3\ninf 2\n", 4,
+     {"line 5", "group \"MALE\"", "pair 1", "expected a number for X", "found \"inf\""}},
+    {"ValueNan", d + "MALE 3\n1 nan\n", 4,
+     {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"nan\""}},
+    {"ValueHexFloat", d + "MALE 3\n0x1p3 2\n", 4,
+     {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"x1p3\""}},
+    // "2 1,5" is pair 3 with Y = 1; pair 4 then fails at ",5".
+    {"ValueDecimalComma", d + "\n\n\n\n\n\n\nMALE 5\n1 2\n3 4\n2 1,5\n6 7\n" + g2, 4,
+     {"line 14", "group \"MALE\"", "pair 4", "expected a number for X", "found \",5\""}},
+    {"ValueSecondGroupWord", d + male3 + "FEM 3\n1 1\n2 two\n", 4,
+     {"line 10", "group \"FEM\"", "pair 2", "expected a number for Y", "found \"two\""}},
+    {"ValueBeyondDouble", d + "MALE 3\n1e309 2\n", 4,
+     {"line 5", "group \"MALE\"", "pair 1", "X", "range"}},
+    {"ValueBeyondDoubleNegative", d + "MALE 3\n1 2\n2 -1.8e308\n", 4,
+     {"line 6", "group \"MALE\"", "pair 2", "Y", "range"}},
+    {"ValueHugeDigits", d + "MALE 3\n1 " + std::string(100000, '9') + "\n", 4,
+     {"line 5", "group \"MALE\"", "pair 1", "Y", "range"}},
+    {"ValueHugeWord", d + "MALE 3\n1 " + std::string(100000, 'w') + "\n", 4,
+     {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"wwwww"}},
+    {"ValueControlBytes", d + "MALE 3\n1 \x01\x7f\n", 4,
+     {"line 5", "pair 1", "expected a number for Y", "found \"\\x01\\x7F\""}},
+    // Files that end early.
+    {"FileEndsBeforeCount", d + "MALE 3\n1 2\n2 3\n", 4,
+     {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
+    {"FileEndsWithinPair", d + "MALE 3\n1 2\n2 3\n3", 4,
+     {"line 7", "group \"MALE\"", "pair 3", "expected a number for Y", "end of the file"}},
+    {"FileEndsAtCtrlZ", d + "MALE 3\n1 2\n2 3\n\x1a" "3 5\n" + g2, 4,
+     {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
+    {"EmptyFile", "", 4, {"line 1", "description", "no groups"}},
+    {"EndsWithinDescription", "d1\nd2", 4, {"line 2", "description", "no groups"}},
+    // Groups the statistics cannot use.
+    {"AllXEqual", d + "MALE 3\n1 2\n1 3\n1 5\n" + g2, 4, {"group \"MALE\"", "X", "equal"}},
+    {"AllYEqual", d + "MALE 3\n1 2\n2 2\n3 2\n" + g2, 4, {"group \"MALE\"", "Y", "equal"}},
+    {"AllXEqualAfterLog", d + male3 + "FEM 3\n2 1\n2 3\n2 4\n", 2, {"group \"FEM\"", "X", "equal"}},
+    {"SquaresOverflow", d + "MALE 3\n1e200 1\n2e200 3\n3e200 2\n" + g2, 4,
+     {"group \"MALE\"", "too large"}},
+    {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
+     {"group \"MALE\"", "too close"}},
+    // Logarithms of values that are not positive.
+    {"LogOfZeroX", d + "MALE 3\n0 2\n2 3\n3 5\n" + g2, 1,
+     {"line 5", "group \"MALE\"", "pair 1", "X", "0"},
+     "log: SING error\n"},
+    {"LogOfNegativeZeroX", d + "MALE 3\n1 2\n-0 3\n3 5\n" + g2, 2,
+     {"line 6", "group \"MALE\"", "pair 2", "X", "0"}, "log: SING error\n"},
+    {"LogOfNegativeXOnItsOwnLine", d + "MALE 3\n1 2\n-2\n3\n3 5\n" + g2, 2,
+     {"line 6", "group \"MALE\"", "pair 2", "X", "-2"}, "log: DOMAIN error\n"},
+    {"LogOfNegativeYOnItsOwnLine", d + "MALE 3\n1\n2\n2\n-3\n3 5\n" + g2, 3,
+     {"line 8", "group \"MALE\"", "pair 2", "Y", "-3"}, "log: DOMAIN error\n"},
+    {"LogOfZeroXAndNegativeY", d + male3 + "FEM 3\n1 1\n0 -1\n3 4\n", 1,
+     {"line 10", "group \"FEM\"", "pair 2", "X"}, "log: SING error\nlog: DOMAIN error\n"},
   };
 }
+// clang-format on
 
 // The description bytes that the report copies from a data file.
 std::string copied_description(const std::string& data) {
@@ -639,7 +529,7 @@ std::string copied_description(const std::string& data) {
 
 void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
 
-class DataFault : public Workdir, public testing::WithParamInterface<DataCase> {};
+class DataFault : public ProgramRun, public testing::WithParamInterface<DataCase> {};
 
 TEST_P(DataFault, RefusedOnceWithItsPlace) {
   const DataCase& c = GetParam();
@@ -678,7 +568,7 @@ TEST_P(DataFault, RefusedOnceWithItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Errors, DataFault, testing::ValuesIn(data_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Workdir, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
+TEST_F(ProgramRun, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
   // Choice 2 takes no logarithm of Y, choice 3 none of X.
   for (auto [choice, groups] : {std::pair{2, "MALE 3\n1 -2\n2 0\n3 5\n" + second_group},
                                 std::pair{3, "MALE 3\n-1 2\n0 3\n3 5\n" + second_group}}) {
@@ -690,7 +580,26 @@ TEST_F(Workdir, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
   }
 }
 
-TEST_F(Workdir, HugeDescriptionLineAndTokensAreHarmless) {
+TEST_F(ProgramRun, BetweenSumsNearZeroByRoundingAreReported) {
+  // Both groups have the X values 1.1, 2.2 and 3.3, so the between-group
+  // SS-X is zero but for rounding, which may leave it slightly negative;
+  // the analysis is carried out all the same.
+  write("same.dat", described + "MALE 3\n1.1 1\n2.2 2\n3.3 4\nFEM 3\n1.1 1.5\n2.2 2\n3.3 3\n");
+  Outcome o = run_with_answers("same.dat r.txt 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(o.errors, "");
+  std::vector<std::string> lines = report_lines(read("r.txt"));
+  ASSERT_EQ(lines.size(), 43u);
+  std::string between;
+  for (const std::string& l : lines) {
+    if (l.rfind("Between", 0) == 0) between = l;
+  }
+  ASSERT_GE(between.size(), 23u) << between;
+  std::string ssbx = between.substr(11, 12);
+  EXPECT_TRUE(ssbx == "0.0000      " || ssbx == "-0.0000     ") << between;
+}
+
+TEST_F(ProgramRun, HugeDescriptionLineAndTokensAreHarmless) {
   // A description line of a megabyte is copied whole; long number tokens
   // with many digits are read at their value.
   std::string line(1 << 20, 'x');

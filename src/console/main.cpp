@@ -1,7 +1,7 @@
 // eqreg: tests whether the regressions of Y on X in two groups are one and
 // the same line, by analysis of covariance.
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "console/keyboard.h"
 #include "console/run.h"
@@ -22,8 +22,9 @@ void ask_for_room(Screen& screen, Keyboard& keys) {
   if (cols >= screen_cols && rows >= screen_rows) return;
   bool wait = isatty(STDIN_FILENO) != 0;
   char line[120];
-  int len = std::snprintf(line, sizeof line, "This window is %dx%d, eqreg needs %dx%d: please enlarge it%s",
-                          cols, rows, screen_cols, screen_rows, wait ? " and press Enter " : "\n");
+  int len = std::snprintf(line, sizeof line,
+                          "This window is %dx%d, eqreg needs %dx%d: please enlarge it%s", cols,
+                          rows, screen_cols, screen_rows, wait ? " and press Enter " : "\n");
   if (len > 0) screen.put(line);
   if (wait) keys.skipline();
 }

@@ -150,7 +150,8 @@ int dialogue(Console& con) {
   ip.reset();
   if (status != exit_ok) throw Fault(static_cast<ExitStatus>(status), problem);
   if (!written) {
-    throw Fault(exit_run, "the report \"" + outfle + "\" could not be written: " + std::strerror(why));
+    throw Fault(exit_run,
+                "the report \"" + outfle + "\" could not be written: " + std::strerror(why));
   }
 
   prompt(s, 30, 24, "Completed.............");

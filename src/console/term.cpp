@@ -1,12 +1,12 @@
 #include "console/term.h"
 
-#include <cerrno>
-#include <clocale>
-#include <cstdio>
 #include <langinfo.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
 
 namespace eqreg {
 
@@ -136,8 +136,10 @@ void Grid::putcp(int code) { cell(code); }
 std::string Grid::line(int row, Glyphs set) const {
   std::string s;
   for (unsigned char c : cells_[row - 1]) {
-    if (c < 128) s += static_cast<char>(c);
-    else s += glyph(c, set);
+    if (c < 128)
+      s += static_cast<char>(c);
+    else
+      s += glyph(c, set);
   }
   return s;
 }

@@ -13,7 +13,7 @@ inline constexpr int screen_cols = 80;
 inline constexpr int screen_rows = 25;
 
 class Screen {
-public:
+ public:
   virtual ~Screen() = default;
   // Blank screen, cursor at (1, 1).
   virtual void clear() = 0;
@@ -48,21 +48,21 @@ bool window_size(int fd, int& cols, int& rows);
 // sequences: every write reaches the terminal at once, so that a prompt is
 // shown before the program waits for its answer. The bell is the byte 7.
 class Terminal : public Screen {
-public:
+ public:
   explicit Terminal(Glyphs set) : set_(set) {}
   void clear() override;
   void gotoxy(int col, int row) override;
   void put(std::string_view text) override;
   void putcp(int code) override;
 
-private:
+ private:
   Glyphs set_;
 };
 
 // An 80 by 25 grid in memory that behaves as the console does, so that the
 // screens can be checked cell by cell. Cells hold code page 437 codes.
 class Grid : public Screen {
-public:
+ public:
   Grid();
   void clear() override;
   void gotoxy(int col, int row) override;
@@ -75,10 +75,10 @@ public:
   int col() const { return col_; }
   int row() const { return row_; }
   int bells() const { return bells_; }
-  int writes() const { return writes_; }        // characters written
-  int positionings() const { return moves_; }   // gotoxy calls
+  int writes() const { return writes_; }       // characters written
+  int positionings() const { return moves_; }  // gotoxy calls
 
-private:
+ private:
   void cell(int code);
   void newline();
 

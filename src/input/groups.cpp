@@ -110,7 +110,8 @@ private:
 
   void refuse_log(const char* which, double v, long line) {
     fail(line, std::string(which) + " is " + shown(v) + ", and its logarithm cannot be taken (" +
-                   (v == 0 ? "zero" : "negative") + "); the chosen transformation needs it positive");
+                   (v == 0 ? "zero" : "negative") +
+                   "); the chosen transformation needs it positive");
   }
 
   // Skips white space; the line of the next token or, at the end of the
