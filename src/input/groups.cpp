@@ -95,9 +95,11 @@ public:
 private:
   // A number token; `line` is set to the line it stands on.
   double value(const char* which, long& line) {
-    line = next_line();
     double v = 0;
-    switch (scan_number(in_, v)) {
+    Scan got = scan_number(in_, v);
+    // A number token holds no line end: the line after it is its own.
+    line = got == Scan::none ? next_line() : in_.line();
+    switch (got) {
       case Scan::ok:
         return v;
       case Scan::range:
@@ -121,7 +123,10 @@ private:
   // What stands at the point where reading failed.
   std::string found() {
     if (skipws(in_) == eof) return "the end of the file";
-    return "\"" + text_at(in_) + "\"";
+    std::string quoted = text_at(in_);
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
+    return quoted;
   }
 
   static std::string quoted(const std::string& text, std::size_t length) {

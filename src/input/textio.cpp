@@ -4,27 +4,36 @@
 
 namespace eqreg {
 
-namespace {
-constexpr int cr = 13;
-constexpr int ctrl_z = 26;
-}  // namespace
-
-int TextIn::raw() {
-  if (file_ != nullptr) return std::getc(file_);
-  if (pos_ < bytes_.size()) return static_cast<unsigned char>(bytes_[pos_++]);
-  return eof;
+bool TextIn::refill() {
+  if (file_ == nullptr) return false;
+  std::size_t n = std::fread(block_, 1, sizeof block_, file_);
+  if (n == 0) return false;
+  data_ = block_;
+  pos_ = 0;
+  end_ = n;
+  return true;
 }
 
-int TextIn::get() {
+int TextIn::get_slow() {
   int c;
   if (nback_ > 0) {
     c = back_[--nback_];
   } else {
-    if (ended_) return eof;
-    do c = raw(); while (c == cr);
-    if (c == eof || c == ctrl_z) {
-      ended_ = true;
-      return eof;
+    for (;;) {
+      if (ended_) return eof;
+      if (pos_ == end_ && !refill()) {
+        ended_ = true;
+        return eof;
+      }
+      c = static_cast<unsigned char>(data_[pos_++]);
+      if (c == cr) continue;
+      if (c == ctrl_z) {
+        // Nothing at or after a Ctrl-Z is read.
+        end_ = pos_;
+        ended_ = true;
+        return eof;
+      }
+      break;
     }
     last_ = c;
   }
@@ -36,12 +45,6 @@ int TextIn::peek() {
   int c = get();
   if (c != eof) unget(c);
   return c;
-}
-
-void TextIn::unget(int c) {
-  if (c == eof || nback_ == 4) return;
-  if (c == '\n') --line_;
-  back_[nback_++] = c;
 }
 
 void TextOut::put(std::string_view s) {

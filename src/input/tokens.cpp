@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace eqreg {
@@ -10,12 +11,17 @@ namespace eqreg {
 namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Significant digits kept for the conversion. A decimal number needs at most
 // 768 significant digits to decide its nearest double; later digits matter
 // only as to whether any of them is non-zero, which a final "1" stands for.
 constexpr std::size_t max_digits = 800;
 constexpr long long max_exponent = 1000000000;
+
+// The powers of ten that are exact doubles.
+constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 long long clamp_exp(long long e) {
   if (e > max_exponent) return max_exponent;
@@ -26,6 +32,15 @@ long long clamp_exp(long long e) {
 }  // namespace
 
 int skipws(TextIn& in) {
+  // The common white space, swept over the buffered bytes at once.
+  std::string_view w = in.ahead();
+  std::size_t i = 0;
+  long lines = 0;
+  for (; i < w.size() && (w[i] == ' ' || w[i] == '\n' || w[i] == '\t'); ++i) lines += w[i] == '\n';
+  in.take(i, lines);
+  if (i < w.size() && !is_space(static_cast<unsigned char>(w[i])) && w[i] != 26) {
+    return static_cast<unsigned char>(w[i]);
+  }
   int c;
   while (is_space(c = in.get())) {
   }
@@ -70,7 +85,72 @@ Scan scan_int(TextIn& in, long& value) {
   return big ? Scan::range : Scan::ok;
 }
 
+namespace {
+
+bool continues_number(char c) { return is_digit(c) || c == '.' || c == 'e' || c == 'E'; }
+
+// A plain decimal standing whole in `w`: an optional sign, at most 19
+// digits with at most one point among them, no exponent, its significand at
+// most 2^53 and at most 22 digits after the point. Its value is the
+// significand divided by a power of ten, both exact doubles, so the one
+// correctly rounded division gives the nearest double. Returns the number of
+// characters taken, or 0 when the general scan must decide.
+std::size_t plain_decimal(std::string_view w, double& value) {
+  const char* const start = w.data();
+  const char* const end = start + w.size();
+  const char* p = start;
+  bool neg = false;
+  if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+  std::uint64_t m = 0;
+  const char* first = p;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p) m = m * 10 + d;
+  std::ptrdiff_t digits = p - first;
+  std::ptrdiff_t frac = 0;
+  if (p < end && *p == '.') {
+    const char* point = ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p) m = m * 10 + d;
+    frac = p - point;
+    digits += frac;
+  }
+  if (digits == 0 || digits > 19 || m > (std::uint64_t{1} << 53) || frac > 22) return 0;
+  // What follows must end the token even once any CR bytes are dropped.
+  const char* q = p;
+  while (q < end && *q == '\r') ++q;
+  if (q == end || continues_number(*q)) return 0;
+  double v = static_cast<double>(m) / pow10[frac];
+  value = neg ? -v : v;
+  return static_cast<std::size_t>(p - start);
+}
+
+// The common case, in one sweep over the buffered bytes: white space, then
+// a plain decimal. False when the general scan must decide; the white space
+// is taken all the same.
+bool quick_number(TextIn& in, double& value) {
+  std::string_view ahead = in.ahead();
+  std::size_t i = 0;
+  long lines = 0;
+  // Every character of a number stands above the blank.
+  for (char c; i < ahead.size() && (c = ahead[i]) <= ' ' && (c == ' ' || c == '\n' || c == '\t'); ++i) {
+    lines += c == '\n';
+  }
+  std::size_t n = plain_decimal(std::string_view(ahead.data() + i, ahead.size() - i), value);
+  in.take(i + n, lines);
+  return n > 0;
+}
+
+// Any number token, character by character.
+[[gnu::noinline]] Scan scan_any_number(TextIn& in, double& value);
+
+}  // namespace
+
 Scan scan_number(TextIn& in, double& value) {
+  if (quick_number(in, value)) return Scan::ok;
+  return scan_any_number(in, value);
+}
+
+namespace {
+
+Scan scan_any_number(TextIn& in, double& value) {
   skipws(in);
   int sign = in.get();
   if (sign != '+' && sign != '-') {
@@ -78,8 +158,11 @@ Scan scan_number(TextIn& in, double& value) {
     sign = 0;
   }
 
-  // The value is `digits` times ten to the power `exp10`.
-  std::string digits;
+  // The value is `digits` times ten to the power `exp10`; `w` holds the
+  // first 19 significant digits as an integer.
+  char digits[max_digits];
+  std::size_t nd = 0;
+  std::uint64_t w = 0;
   long long exp10 = 0;
   bool sticky = false;   // a non-zero digit beyond max_digits
   bool any = false;      // at least one digit seen
@@ -92,10 +175,11 @@ Scan scan_number(TextIn& in, double& value) {
     }
     if (!is_digit(c)) break;
     any = true;
-    if (digits.empty() && c == '0') {
+    if (nd == 0 && c == '0') {
       if (point) --exp10;
-    } else if (digits.size() < max_digits) {
-      digits.push_back(static_cast<char>(c));
+    } else if (nd < max_digits) {
+      if (nd < 19) w = w * 10 + static_cast<unsigned>(c - '0');
+      digits[nd++] = static_cast<char>(c);
       if (point) --exp10;
     } else {
       if (c != '0') sticky = true;
@@ -129,36 +213,49 @@ Scan scan_number(TextIn& in, double& value) {
   }
   in.unget(c);
 
-  if (digits.empty()) {
+  if (nd == 0) {
     value = sign == '-' ? -0.0 : 0.0;
     return Scan::ok;
   }
+
+  // Most values of a data file have few digits: a significand of at most
+  // 2^53 and a power of ten of at most 10^22 are both exact doubles, so one
+  // correctly rounded division or multiplication gives the nearest double.
+  if (nd <= 19 && w <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+    auto m = static_cast<double>(w);
+    double v = exp10 < 0 ? m / pow10[-exp10] : m * pow10[exp10];
+    value = sign == '-' ? -v : v;
+    return Scan::ok;
+  }
+
+  std::string text;
+  if (sign == '-') text += '-';
+  text.append(digits, nd);
   if (sticky) {
     // The "1" stands one place beyond the kept digits.
-    digits.push_back('1');
+    text += '1';
     exp10 = clamp_exp(exp10 - 1);
   }
   // A magnitude of 10^400 or more is beyond any double; 10^-400 or less
   // rounds to zero. Deciding these here keeps the exponent text short.
-  long long magnitude = exp10 + static_cast<long long>(digits.size());
+  long long magnitude = exp10 + static_cast<long long>(text.size() - (sign == '-'));
   if (magnitude > 400) return Scan::range;
   if (magnitude < -400) {
     value = sign == '-' ? -0.0 : 0.0;
     return Scan::ok;
   }
-  if (sign == '-') digits.insert(digits.begin(), '-');
-  digits += 'e';
-  digits += std::to_string(exp10);
+  text += 'e';
+  text += std::to_string(exp10);
 
   double v = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     // from_chars does not say which way the range was left; strtod does,
     // and rounds correctly too (the text is plain decimal, the locale's
     // decimal point is never involved).
     errno = 0;
-    v = std::strtod(digits.c_str(), nullptr);
+    v = std::strtod(text.c_str(), nullptr);
     if (std::isinf(v)) return Scan::range;
   } else if (ec != std::errc()) {
     return Scan::none;
@@ -166,6 +263,8 @@ Scan scan_number(TextIn& in, double& value) {
   value = v;
   return Scan::ok;
 }
+
+}  // namespace
 
 std::string escaped(std::string_view text) {
   static const char hex[] = "0123456789ABCDEF";

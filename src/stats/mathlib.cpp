@@ -20,16 +20,13 @@ void report(const char* function, const char* kind) {
 
 void set_math_errors(std::FILE* stream) { errors = stream; }
 
-xreal mlog(double v) {
+xreal mlog_bad(double v) {
   if (v == 0) {
     report("log", "SING");
     return -DBL_MAX;
   }
-  if (v < 0 || std::isnan(v)) {
-    report("log", "DOMAIN");
-    return std::numeric_limits<xreal>::quiet_NaN();
-  }
-  return std::log(X(v));
+  report("log", "DOMAIN");
+  return std::numeric_limits<xreal>::quiet_NaN();
 }
 
 xreal msqrt(double v) {

@@ -3,6 +3,7 @@
 // on the error stream and giving a substitute value.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 
 #include "stats/xreal.h"
@@ -14,7 +15,8 @@ void set_math_errors(std::FILE* stream);
 
 // ln v in extended precision. Zero of either sign: "log: SING error" and the
 // largest finite double negated; negative: "log: DOMAIN error" and a NaN.
-xreal mlog(double v);
+xreal mlog_bad(double v);
+inline xreal mlog(double v) { return v > 0 ? std::log(X(v)) : mlog_bad(v); }
 
 // The root of a double in extended precision. Negative: "sqrt: DOMAIN error"
 // and a NaN.
