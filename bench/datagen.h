@@ -11,7 +11,7 @@
 namespace eqreg::bench {
 
 class Random {
-public:
+ public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
   // splitmix64
   std::uint64_t next() {
@@ -26,7 +26,7 @@ public:
   // uniforms, centred.
   double bell() { return uniform() + uniform() + uniform() + uniform() - 2.0; }
 
-private:
+ private:
   std::uint64_t state_;
 };
 
@@ -68,7 +68,8 @@ inline std::string data_groups(long n1, long n2, std::uint64_t seed = 1) {
 
 // A whole data file: three description lines, then the two groups.
 inline std::string data_file(long n1, long n2, std::uint64_t seed = 1) {
-  std::string out = "Generated benchmark data: " + std::to_string(n1) + " and " + std::to_string(n2) +
+  std::string out = "Generated benchmark data: " + std::to_string(n1) + " and " +
+                    std::to_string(n2) +
                     " pairs\n"
                     "X from 5 to 95, Y about a line in X in each group\n"
                     "Values with 2 to 4 decimals, seed " +

@@ -32,9 +32,9 @@ void read_groups_bench(benchmark::State& state) {
     read_groups(in, choice, g, true);
     benchmark::DoNotOptimize(g);
   }
-  state.counters["per_pair"] = benchmark::Counter(static_cast<double>(pairs),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_pair"] =
+      benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
 }
@@ -78,11 +78,16 @@ void whole_analysis_bench(benchmark::State& state) {
     std::string report = whole_report(data, choice);
     benchmark::DoNotOptimize(report);
   }
-  state.counters["per_pair"] = benchmark::Counter(static_cast<double>(n1 + n2),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_pair"] = benchmark::Counter(
+      static_cast<double>(n1 + n2),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(whole_analysis_bench)->Name("whole_analysis")->ArgName("choice")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_analysis_bench)
+    ->Name("whole_analysis")
+    ->ArgName("choice")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

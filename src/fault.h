@@ -9,18 +9,18 @@ namespace eqreg {
 
 // Exit statuses of the program.
 enum ExitStatus : int {
-  exit_ok = 0,      // the report is complete, written and closed
-  exit_data = 1,    // the data file was refused
-  exit_run = 2,     // the run could not finish (keyboard input ended, report not written)
+  exit_ok = 0,    // the report is complete, written and closed
+  exit_data = 1,  // the data file was refused
+  exit_run = 2,   // the run could not finish (keyboard input ended, report not written)
 };
 
 class Fault : public std::runtime_error {
-public:
+ public:
   Fault(ExitStatus status, const std::string& message)
       : std::runtime_error(message), status_(status) {}
   ExitStatus status() const { return status_; }
 
-private:
+ private:
   ExitStatus status_;
 };
 

@@ -216,6 +216,8 @@ std::vector<DialogueCase> dialogue_cases() {
     {"ReportNameIsFolder", "good.dat sub r.txt 3\n", ok,
      {{"\"sub\"", std::strerror(EISDIR)}}, "r.txt", 3, {}},
     {"DataNameIsFolder", "sub good.dat r.txt 4\n", ok, {{not_found("sub")}}, "r.txt", 4, {}},
+    {"DataNameIsEndlessDevice", "/dev/zero good.dat r.txt 4\n", ok,
+     {{not_found("/dev/zero")}}, "r.txt", 4, {}},
     {"MissingDataFile", "nosuch.dat good.dat r.txt 1\n", ok,
      {{not_found("nosuch.dat")}}, "r.txt", 1, {}},
     {"DataNameAgain", "good.dat good.dat r.txt 4\n", ok, {{is_input("good.dat")}}, "r.txt", 4, {}},

@@ -166,11 +166,17 @@ struct IntCase {
 
 TEST(IntegerToken, ReadsASignAndDigitsOnly) {
   const IntCase cases[] = {
-      {"12", true, 12, ""},   {"12.5", true, 12, ".5"},  // the count of "12.5" is 12; ".5" begins
-                                                         // the next token
-      {"+3", true, 3, ""},    {"-7 x", true, -7, " x"},   {"\n\n  40\n", true, 40, "\n"},
-      {"3e2", true, 3, "e2"}, {"007", true, 7, ""},       {".5", false, 0, ".5"},
-      {"+x", false, 0, "+x"}, {"MALE", false, 0, "MALE"},
+      {"12", true, 12, ""},
+      {"12.5", true, 12, ".5"},  // the count of "12.5" is 12; ".5" begins
+                                 // the next token
+      {"+3", true, 3, ""},
+      {"-7 x", true, -7, " x"},
+      {"\n\n  40\n", true, 40, "\n"},
+      {"3e2", true, 3, "e2"},
+      {"007", true, 7, ""},
+      {".5", false, 0, ".5"},
+      {"+x", false, 0, "+x"},
+      {"MALE", false, 0, "MALE"},
   };
   for (const IntCase& c : cases) {
     TextIn in{std::string_view(c.text)};

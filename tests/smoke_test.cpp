@@ -24,7 +24,8 @@ TEST(Smoke, PipedAnswersGiveTheWholeReport) {
   int lines = 0;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) lines += text[i] == '\r' && text[i + 1] == '\n';
   EXPECT_EQ(lines, 43) << "a complete report has 43 lines, each ended by CR LF";
-  EXPECT_EQ(text.substr(text.size() - 92), std::string(90, '-') + "\r\n") << "it ends with a rule of 90";
+  EXPECT_EQ(text.substr(text.size() - 92), std::string(90, '-') + "\r\n")
+      << "it ends with a rule of 90";
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ Keyboard::Number Keyboard::number(long& value) {
   if (skipws() == EOF) return Number::eof;
   int sign = get();
   int c = sign;
-  if (sign == '+' || sign == '-') c = get();
-  else sign = 0;
+  if (sign == '+' || sign == '-')
+    c = get();
+  else
+    sign = 0;
   if (!is_digit(c)) {
     // Not a number: the whole entry goes.
     while (c != EOF && !is_blank(c)) c = get();

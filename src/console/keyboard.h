@@ -9,7 +9,7 @@
 namespace eqreg {
 
 class Keyboard {
-public:
+ public:
   explicit Keyboard(std::FILE* in) : in_(in) {}
 
   // Skips blanks, tabs and line ends, then takes the characters up to the
@@ -27,7 +27,7 @@ public:
   // Reads and drops the rest of the current line. False at end of input.
   bool skipline();
 
-private:
+ private:
   int get();
   void unget(int c);
   int skipws();

@@ -1,10 +1,10 @@
 #include "console/run.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "console/screens.h"
 #include "fault.h"
@@ -30,7 +30,9 @@ std::string shortened(std::string text, std::size_t width) {
   if (width < 3) return text.substr(0, width);
   std::size_t head = (width - 3 + 1) / 2;
   std::size_t tail = width - 3 - head;
-  auto is_cont = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+  auto is_cont = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
   while (head > 0 && is_cont(head)) --head;
   std::size_t from = text.size() - tail;
   while (from < text.size() && is_cont(from)) ++from;
@@ -45,7 +47,8 @@ void prompt(Screen& s, int col, int row, std::string_view text) {
 std::string answer(Console& con, const char* what) {
   std::string text;
   if (!con.keys.token(text)) {
-    throw Fault(exit_run, std::string("the keyboard input ended before the ") + what + " was given");
+    throw Fault(exit_run,
+                std::string("the keyboard input ended before the ") + what + " was given");
   }
   return text;
 }
@@ -58,18 +61,23 @@ using File = std::unique_ptr<std::FILE, Closer>;
 // No file's name holds a NUL byte: such a name is not cut short at it.
 bool whole(const std::string& name) { return name.find('\0') == std::string::npos; }
 
-// Opens the data file; null when it cannot be read as a file.
+// Opens the data file; null when it cannot be read as a file. Only a
+// regular file or a pipe is taken: a folder holds no data, and a device
+// such as /dev/zero would feed a description line without end.
 File open_data(const std::string& name) {
   if (!whole(name)) return nullptr;
   File f(std::fopen(name.c_str(), "rb"));
   struct stat st {};
-  if (f && (fstat(fileno(f.get()), &st) != 0 || S_ISDIR(st.st_mode))) f.reset();
+  if (f && (fstat(fileno(f.get()), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))) {
+    f.reset();
+  }
   return f;
 }
 
 // Whether `name` denotes the file open as `data`, whatever its spelling.
 bool same_file(const std::string& name, std::FILE* data) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (!whole(name) || ::stat(name.c_str(), &a) != 0 || fstat(fileno(data), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -120,7 +128,8 @@ int dialogue(Console& con) {
     }
     errno = EINVAL;
     if (whole(outfle)) op.reset(std::fopen(outfle.c_str(), "wb"));
-    if (!op) message(s, "file \"", outfle, std::string("\" cannot be written: ") + std::strerror(errno));
+    if (!op)
+      message(s, "file \"", outfle, std::string("\" cannot be written: ") + std::strerror(errno));
   }
 
   long choice = 0;

@@ -21,7 +21,7 @@ std::string shown(double v) {
 const char* ordinal(std::size_t j) { return j == 0 ? "first" : "second"; }
 
 class Reader {
-public:
+ public:
   Reader(TextIn& ip, int choice) : in_(ip), choice_(choice) {}
 
   void group(Groups& g, std::size_t j) {
@@ -92,7 +92,7 @@ public:
     endgroup(gj);
   }
 
-private:
+ private:
   // A number token; `line` is set to the line it stands on.
   double value(const char* which, long& line) {
     double v = 0;

@@ -17,7 +17,7 @@ inline constexpr int eof = -1;
 // A file is read in blocks; `get` and `unget` are inline, since the reader
 // calls them for every character of the data.
 class TextIn {
-public:
+ public:
   explicit TextIn(std::FILE* file) : file_(file) {}
   explicit TextIn(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {}
   TextIn(const TextIn&) = delete;
@@ -70,7 +70,7 @@ public:
   // Once the input has ended: the line on which its last character stands.
   long last_line() const { return last_ == '\n' ? line_ - 1 : line_; }
 
-private:
+ private:
   static constexpr int cr = 13;
   static constexpr int ctrl_z = 26;
 
@@ -91,7 +91,7 @@ private:
 
 // A report stream written in text mode, to a file or to a string.
 class TextOut {
-public:
+ public:
   explicit TextOut(std::FILE* file) : file_(file) {}
   explicit TextOut(std::string& text) : text_(&text) {}
 
@@ -104,7 +104,7 @@ public:
   // Flushes and closes a file stream; false when a write or the close failed.
   bool close();
 
-private:
+ private:
   std::FILE* file_ = nullptr;
   std::string* text_ = nullptr;
   bool good_ = true;

@@ -77,8 +77,10 @@ Scan scan_int(TextIn& in, long& value) {
   long v = 0;
   bool big = false;
   for (; is_digit(c); c = in.get()) {
-    if (v > 99999999) big = true;
-    else v = v * 10 + (c - '0');
+    if (v > 99999999)
+      big = true;
+    else
+      v = v * 10 + (c - '0');
   }
   in.unget(c);
   value = sign == '-' ? -v : v;
@@ -108,7 +110,8 @@ std::size_t plain_decimal(std::string_view w, double& value) {
   std::ptrdiff_t frac = 0;
   if (p < end && *p == '.') {
     const char* point = ++p;
-    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p) m = m * 10 + d;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p)
+      m = m * 10 + d;
     frac = p - point;
     digits += frac;
   }
@@ -130,7 +133,8 @@ bool quick_number(TextIn& in, double& value) {
   std::size_t i = 0;
   long lines = 0;
   // Every character of a number stands above the blank.
-  for (char c; i < ahead.size() && (c = ahead[i]) <= ' ' && (c == ' ' || c == '\n' || c == '\t'); ++i) {
+  for (char c; i < ahead.size() && (c = ahead[i]) <= ' ' && (c == ' ' || c == '\n' || c == '\t');
+       ++i) {
     lines += c == '\n';
   }
   std::size_t n = plain_decimal(std::string_view(ahead.data() + i, ahead.size() - i), value);
@@ -164,8 +168,8 @@ Scan scan_any_number(TextIn& in, double& value) {
   std::size_t nd = 0;
   std::uint64_t w = 0;
   long long exp10 = 0;
-  bool sticky = false;   // a non-zero digit beyond max_digits
-  bool any = false;      // at least one digit seen
+  bool sticky = false;  // a non-zero digit beyond max_digits
+  bool any = false;     // at least one digit seen
   bool point = false;
   int c;
   for (c = in.get();; c = in.get()) {
@@ -198,8 +202,10 @@ Scan scan_any_number(TextIn& in, double& value) {
   if (c == 'e' || c == 'E') {
     int esign = in.get();
     int d = esign;
-    if (esign == '+' || esign == '-') d = in.get();
-    else esign = 0;
+    if (esign == '+' || esign == '-')
+      d = in.get();
+    else
+      esign = 0;
     if (is_digit(d)) {
       long long e = 0;
       for (; is_digit(d); d = in.get()) e = clamp_exp(e * 10 + (d - '0'));

@@ -25,17 +25,20 @@ void write_anova(TextOut& op, const Groups& g, const Totals& t, const Lines& l, 
   op.put("b      DF    SS       MS         F\n");
   drawln(op, 90);
   for (std::size_t j = 0; j < 2; ++j) {
-    sums_row(op, g[j].source.c_str(), g[j].n - 1, g[j].ssx, g[j].spxy, g[j].ssy, l.b[j], v.group[j]);
+    sums_row(op, g[j].source.c_str(), g[j].n - 1, g[j].ssx, g[j].spxy, g[j].ssy, l.b[j],
+             v.group[j]);
   }
   drawln(op, 80);
-  op.printf("Total  %48s%-4d%-10.3lf%-10.5lf\n", "", v.total.df, shown(v.total.ss), shown(v.total.ms));
+  op.printf("Total  %48s%-4d%-10.3lf%-10.5lf\n", "", v.total.df, shown(v.total.ss),
+            shown(v.total.ms));
   drawln(op, 80);
   sums_row(op, "Pld W", v.plddf, t.pldssx, t.pldspxy, t.pldssy, l.b[2], v.pld);
   drawln(op, 90);
   op.printf("Difference between slops%31s%-4d%-10.3lf%-10.5lf%8.2lf\n", "", v.slopes.df,
             shown(v.slopes.ss), shown(v.slopes.ms), shown(v.slopes.f));
   drawln(op, 90);
-  op.printf("Between%-4d%-12.4lf%-12.4lf%-12.4lf\n", v.nd, shown(t.ssbx), shown(t.spbxy), shown(t.ssby));
+  op.printf("Between%-4d%-12.4lf%-12.4lf%-12.4lf\n", v.nd, shown(t.ssbx), shown(t.spbxy),
+            shown(t.ssby));
   drawln(op, 80);
   sums_row(op, "W + B", t.totn - 1, t.totssx, t.totspxy, t.totssy, l.b[3], v.wb);
   drawln(op, 90);

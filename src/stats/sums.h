@@ -43,8 +43,8 @@ struct Lines {
 
 // Sums across the groups.
 struct Totals {
-  count totn = 0;               // n[0] + n[1]
-  double totx = 0, toty = 0;    // grand sums of X and Y
+  count totn = 0;             // n[0] + n[1]
+  double totx = 0, toty = 0;  // grand sums of X and Y
   // Raw sums of X*X, Y*Y, X*Y over all pairs, then corrected:
   // totssx = sum X*X - totx*totx/totn, and so on (the "W + B" row).
   double totssx = 0, totssy = 0, totspxy = 0;

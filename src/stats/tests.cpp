@@ -78,8 +78,10 @@ void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova
   for (std::size_t j = 0; j < 2; ++j) {
     const Group& gj = g[j];
     std::string of = "group \"" + gj.source + "\"";
-    if (gj.xvar && !(gj.ssx > 0)) too_hard("the corrected sum of squares of X of " + of + " is not positive");
-    if (gj.yvar && !(gj.ssy > 0)) too_hard("the corrected sum of squares of Y of " + of + " is not positive");
+    if (gj.xvar && !(gj.ssx > 0))
+      too_hard("the corrected sum of squares of X of " + of + " is not positive");
+    if (gj.yvar && !(gj.ssy > 0))
+      too_hard("the corrected sum of squares of Y of " + of + " is not positive");
     finite(gj.xmn, "the mean of X", of);
     finite(gj.ymn, "the mean of Y", of);
     finite(gj.ssx, "SS-X", of);

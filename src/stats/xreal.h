@@ -17,7 +17,8 @@
 
 namespace eqreg {
 
-static_assert(LDBL_MANT_DIG == 64, "the statistics need the x87 extended format (64-bit significand)");
+static_assert(LDBL_MANT_DIG == 64,
+              "the statistics need the x87 extended format (64-bit significand)");
 
 using xreal = long double;
 using count = std::int16_t;  // counts and degrees of freedom
