@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "console/run.h"
 #include "datagen.h"
 #include "input/groups.h"
 #include "input/textio.h"
@@ -52,16 +53,7 @@ std::string whole_report(const std::string& data, int choice) {
   std::string report;
   TextIn ip(data);
   TextOut op(report);
-  bool described = write_heading(ip, op, choice);
-  Groups g;
-  Totals t;
-  Lines l;
-  read_groups(ip, choice, g, described);
-  combine(g, t, l);
-  Anova v = analyse(g, t);
-  check_results(g, t, l, v);
-  write_anova(op, g, t, l, v);
-  write_summary(op, g, t, l);
+  write_report(ip, op, choice);
   return report;
 }
 

@@ -41,20 +41,6 @@ std::size_t lines_in(std::string_view s) {
   return n;
 }
 
-// The analysis as the driver runs it, from the heading to the summary table.
-void analyse_into(eqreg::TextIn& ip, eqreg::TextOut& op, int choice) {
-  bool described = eqreg::write_heading(ip, op, choice);
-  eqreg::Groups g;
-  eqreg::Totals t;
-  eqreg::Lines l;
-  eqreg::read_groups(ip, choice, g, described);
-  eqreg::combine(g, t, l);
-  eqreg::Anova v = eqreg::analyse(g, t);
-  eqreg::check_results(g, t, l, v);
-  eqreg::write_anova(op, g, t, l, v);
-  eqreg::write_summary(op, g, t, l);
-}
-
 // The first word of the bytes (as the text reading delivers them) read as a
 // number token must agree with the C library's correctly rounded conversion
 // of the text the token took.
@@ -104,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool refused = false;
   std::size_t before = 0;
   try {
-    analyse_into(ip, op, choice);
+    eqreg::write_report(ip, op, choice);
   } catch (const eqreg::Fault& f) {
     require(f.status() == eqreg::exit_data, "a data problem carries the data status");
     require(std::string_view(f.what()).size() > 0, "a refusal says why");

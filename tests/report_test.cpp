@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/run.h"
 #include "fault.h"
 #include "input/groups.h"
 #include "input/textio.h"
@@ -499,16 +500,7 @@ std::string report_of(const std::string& data, int choice) {
   TextIn ip{std::string_view(data)};
   std::string out;
   TextOut op(out);
-  bool described = write_heading(ip, op, choice);
-  Groups g;
-  Totals t;
-  Lines l;
-  read_groups(ip, choice, g, described);
-  combine(g, t, l);
-  Anova v = analyse(g, t);
-  check_results(g, t, l, v);
-  write_anova(op, g, t, l, v);
-  write_summary(op, g, t, l);
+  write_report(ip, op, choice);
   return out;
 }
 

@@ -90,7 +90,9 @@ void stop(Console& con, const Fault& f) {
   }
 }
 
-int analyse_into(TextIn& ip, TextOut& op, int choice) {
+}  // namespace
+
+void write_report(TextIn& ip, TextOut& op, int choice) {
   bool described = write_heading(ip, op, choice);
   Groups g;
   Totals t;
@@ -101,8 +103,9 @@ int analyse_into(TextIn& ip, TextOut& op, int choice) {
   check_results(g, t, l, v);
   write_anova(op, g, t, l, v);
   write_summary(op, g, t, l);
-  return exit_ok;
 }
+
+namespace {
 
 int dialogue(Console& con) {
   Screen& s = con.screen;
@@ -148,7 +151,7 @@ int dialogue(Console& con) {
   int status = exit_ok;
   std::string problem;
   try {
-    analyse_into(in, out, static_cast<int>(choice));
+    write_report(in, out, static_cast<int>(choice));
   } catch (const Fault& f) {
     write_refusal(out, escaped(f.what()));
     status = f.status();

@@ -6,6 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/term.h"
+#include "input/textio.h"
 
 namespace eqreg {
 
@@ -17,6 +18,12 @@ struct Console {
   // the screen).
   std::FILE* errors;
 };
+
+// The report of the data file `ip` under the transformation `choice`: the
+// heading with the description lines, the two groups read and summed, the
+// analysis-of-variance table and the summary table. A data file that cannot
+// be analysed is refused with a data Fault once the heading is written.
+void write_report(TextIn& ip, TextOut& op, int choice);
 
 // One run: the start screen, the data file name, the report file name, the
 // transformation, then the report. Returns the exit status.
