@@ -27,4 +27,9 @@ class Fault : public std::runtime_error {
 // A data file that breaks the format or the limits of the analysis.
 inline Fault data_fault(const std::string& message) { return Fault(exit_data, message); }
 
+// Data whose sums the arithmetic cannot carry.
+inline Fault arithmetic_fault(const std::string& what) {
+  return data_fault("the values are too large or too close together for the arithmetic: " + what);
+}
+
 }  // namespace eqreg

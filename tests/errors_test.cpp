@@ -186,6 +186,21 @@ class ProgramRun : public testing::Test {
 
 bool completed(const Outcome& o) { return o.screen.find("Completed") != std::string::npos; }
 
+TEST(Row24Message, EscapesAreNotSplit) {
+  // A name of control bytes only: every kept piece of the shortened name is
+  // whole \xNN escapes, on both sides of the "...".
+  eqreg::Grid g;
+  eqreg::message(g, "file \"", std::string(60, '\x01'), "\" not found");
+  std::string text = g.line(24).substr(14);
+  std::string kept = text.substr(6, text.find("\" not found") - 6);
+  std::size_t dots = kept.find("...");
+  ASSERT_NE(dots, std::string::npos) << kept;
+  for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
+    ASSERT_EQ(part.size() % 4, 0u) << part;
+    for (std::size_t i = 0; i < part.size(); i += 4) EXPECT_EQ(part.substr(i, 4), "\\x01") << part;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The dialogue: names that cannot be used, the same file under another name,
 // entries at the choice prompt, the end of keyboard input, a report that
@@ -501,6 +516,11 @@ std::vector<DataCase> data_cases() {
      {"group \"MALE\"", "too large"}},
     {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
      {"group \"MALE\"", "too close"}},
+    // The squares near 3e16 are stored to 4 units; a spread of 0.02 in them
+    // is below that rounding, whatever sign the corrected sum comes out with.
+    {"SpreadBelowTheRoundingOfTheSquares",
+     d + "MALE 3\n100000000 1\n100000000.1 3\n100000000.2 2\n" + g2, 4,
+     {"group \"MALE\"", "X", "too close"}},
     // Logarithms of values that are not positive.
     {"LogOfZeroX", d + "MALE 3\n0 2\n2 3\n3 5\n" + g2, 1,
      {"line 5", "group \"MALE\"", "pair 1", "X", "0"},

@@ -33,9 +33,19 @@ std::string shortened(std::string text, std::size_t width) {
   auto is_cont = [&](std::size_t i) {
     return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
   };
+  // Where a \xNN escape starting at k would be cut at i.
+  auto cuts_escape = [&](std::size_t k, std::size_t i) {
+    return text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'x' && k < i && i < k + 4;
+  };
   while (head > 0 && is_cont(head)) --head;
+  for (std::size_t k = head >= 3 ? head - 3 : 0; k < head; ++k) {
+    if (cuts_escape(k, head)) head = k;
+  }
   std::size_t from = text.size() - tail;
   while (from < text.size() && is_cont(from)) ++from;
+  for (std::size_t k = from >= 3 ? from - 3 : 0; k < from; ++k) {
+    if (cuts_escape(k, from)) from = k + 4;
+  }
   return text.substr(0, head) + "..." + text.substr(from);
 }
 

@@ -1,5 +1,9 @@
 #include "stats/sums.h"
 
+#include <cmath>
+#include <string>
+
+#include "fault.h"
 #include "stats/mathlib.h"
 
 namespace eqreg {
@@ -41,6 +45,23 @@ void endgroup(Group& g) {
 
 namespace {
 
+// Refuses a group whose corrected sum of squares of X or Y the arithmetic
+// could not form, before anything is fitted to it. The corrected sum is the
+// raw sum less the correction factor; when it is no larger than the rounding
+// error that n additions may have left in the raw sum (n * 2^-53 of it),
+// none of its digits can be trusted.
+void check_spread(const Group& g, const char* var, double ss, double cf, bool varies) {
+  if (!varies) return;
+  std::string of = std::string(var) + " of group \"" + g.source + "\"";
+  if (!std::isfinite(cf) || !std::isfinite(ss)) {
+    throw arithmetic_fault("the squares of the values of " + of +
+                           " are beyond the range of a double");
+  }
+  if (!(ss > cf * g.n * 0x1p-53)) {
+    throw arithmetic_fault("the values of " + of + " are too close together to be told apart");
+  }
+}
+
 // Slope, correlation and intercept of one line; the product under the root
 // is rounded to double first.
 void fitline(double sp, double sx, double sy, double& b, double& r) {
@@ -67,6 +88,8 @@ void combine(Groups& g, Totals& t, Lines& l) {
     gj.ssx = store(X(gj.ssx) - gj.cfx);
     gj.ssy = store(X(gj.ssy) - gj.cfy);
     gj.spxy = store(X(gj.spxy) - gj.cfxy);
+    check_spread(gj, "X", gj.ssx, gj.cfx, gj.xvar);
+    check_spread(gj, "Y", gj.ssy, gj.cfy, gj.yvar);
 
     fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j]);
     l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);

@@ -66,7 +66,8 @@ void addpair(Group& g, double x, double y);
 // End of a group: its correction factors and means.
 void endgroup(Group& g);
 
-// When both groups are read: corrects each group's sums, fits its line,
+// When both groups are read: corrects each group's sums (refusing, with a
+// data Fault, a group whose spread of X or Y the arithmetic lost), fits its line,
 // and forms the pooled, between-group and total sums, the pooled slope, the
 // line of all data combined and the grand means.
 void combine(Groups& g, Totals& t, Lines& l);

@@ -64,12 +64,8 @@ Anova analyse(const Groups& g, const Totals& t) {
 
 namespace {
 
-[[noreturn]] void too_hard(const std::string& what) {
-  throw data_fault("the values are too large or too close together for the arithmetic: " + what);
-}
-
 void finite(double v, const char* name, const std::string& of) {
-  if (!std::isfinite(v)) too_hard(std::string(name) + " of " + of + " is not finite");
+  if (!std::isfinite(v)) throw arithmetic_fault(std::string(name) + " of " + of + " is not finite");
 }
 
 }  // namespace
@@ -78,10 +74,6 @@ void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova
   for (std::size_t j = 0; j < 2; ++j) {
     const Group& gj = g[j];
     std::string of = "group \"" + gj.source + "\"";
-    if (gj.xvar && !(gj.ssx > 0))
-      too_hard("the corrected sum of squares of X of " + of + " is not positive");
-    if (gj.yvar && !(gj.ssy > 0))
-      too_hard("the corrected sum of squares of Y of " + of + " is not positive");
     finite(gj.xmn, "the mean of X", of);
     finite(gj.ymn, "the mean of Y", of);
     finite(gj.ssx, "SS-X", of);
