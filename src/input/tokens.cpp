@@ -23,6 +23,17 @@ constexpr long long max_exponent = 1000000000;
 constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The length of the run of blanks, tabs and line feeds at the start of `w`,
+// the commonest white space, with the number of line feeds in it.
+std::size_t blank_run(std::string_view w, long& lines) {
+  std::size_t i = 0;
+  // Every other character of a data file stands above the blank.
+  for (char c; i < w.size() && (c = w[i]) <= ' ' && (c == ' ' || c == '\n' || c == '\t'); ++i) {
+    lines += c == '\n';
+  }
+  return i;
+}
+
 long long clamp_exp(long long e) {
   if (e > max_exponent) return max_exponent;
   if (e < -max_exponent) return -max_exponent;
@@ -34,9 +45,8 @@ long long clamp_exp(long long e) {
 int skipws(TextIn& in) {
   // The common white space, swept over the buffered bytes at once.
   std::string_view w = in.ahead();
-  std::size_t i = 0;
   long lines = 0;
-  for (; i < w.size() && (w[i] == ' ' || w[i] == '\n' || w[i] == '\t'); ++i) lines += w[i] == '\n';
+  std::size_t i = blank_run(w, lines);
   in.take(i, lines);
   if (i < w.size() && !is_space(static_cast<unsigned char>(w[i])) && w[i] != 26) {
     return static_cast<unsigned char>(w[i]);
@@ -130,13 +140,8 @@ std::size_t plain_decimal(std::string_view w, double& value) {
 // is taken all the same.
 bool quick_number(TextIn& in, double& value) {
   std::string_view ahead = in.ahead();
-  std::size_t i = 0;
   long lines = 0;
-  // Every character of a number stands above the blank.
-  for (char c; i < ahead.size() && (c = ahead[i]) <= ' ' && (c == ' ' || c == '\n' || c == '\t');
-       ++i) {
-    lines += c == '\n';
-  }
+  std::size_t i = blank_run(ahead, lines);
   std::size_t n = plain_decimal(std::string_view(ahead.data() + i, ahead.size() - i), value);
   in.take(i + n, lines);
   return n > 0;
