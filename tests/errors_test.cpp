@@ -23,18 +23,16 @@
 #include "input/textio.h"
 #include "input/tokens.h"
 
+#include "testkit.h"
+
 namespace {
+
+using testkit::crlf;
+using testkit::slurp;
 
 namespace fs = std::filesystem;
 
 constexpr std::size_t row_room = 66;  // columns 15 to 80 of row 24
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void spit(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -122,15 +120,6 @@ std::string heading(const std::string& description, int choice) {
   return "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\n"
          "Developed By ZEK - HUXAN, Varlen-14.\n\n\nData details\n------------\n" +
          description + "\nTransformation applied : " + model[choice] + "\n\n";
-}
-
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 bool is_complete_report(const std::string& text) {

@@ -23,7 +23,13 @@
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "testkit.h"
+
 namespace {
+
+using testkit::crlf;
+using testkit::lines_of;
+using testkit::slurp;
 
 using namespace eqreg;
 namespace fs = std::filesystem;
@@ -54,25 +60,6 @@ Groups groups_of(const std::string& data, int choice = 4) {
   Groups g;
   read_groups(ip, choice, g, described);
   return g;
-}
-
-std::vector<std::string> lines_of(const std::string& report) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t at; (at = report.find("\r\n", from)) != std::string::npos; from = at + 2) {
-    lines.push_back(report.substr(from, at - from));
-  }
-  if (from < report.size()) lines.push_back(report.substr(from));
-  return lines;
-}
-
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 const std::string heading_lines =
@@ -394,13 +381,6 @@ TEST(LineCopy, ADescriptionThatLooksLikeDataIsOnlyCopied) {
 }
 
 // ---------------------------------------------------------------- the program
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Program, RefusesADataFileWhoseDescriptionIsCutByCtrlZ) {
   fs::path dir = fs::path(testing::TempDir()) / "eqreg_reader_ctrlz";

@@ -32,7 +32,12 @@
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "testkit.h"
+
 namespace {
+
+using testkit::lines_of;
+using testkit::slurp;
 
 using namespace eqreg;
 namespace fs = std::filesystem;
@@ -471,16 +476,6 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> lines_of(const std::string& report) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t at; (at = report.find("\r\n", from)) != std::string::npos; from = at + 2) {
-    lines.push_back(report.substr(from, at - from));
-  }
-  if (from < report.size()) lines.push_back(report.substr(from));
-  return lines;
-}
-
 // Compares byte for byte, and names the lines that differ.
 void expect_same_report(const std::string& got, const std::string& expected) {
   if (got == expected) return;
@@ -502,13 +497,6 @@ std::string report_of(const std::string& data, int choice) {
   TextOut op(out);
   write_report(ip, op, choice);
   return out;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Runs the built program on a data file with its three answers piped in;

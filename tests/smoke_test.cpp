@@ -6,14 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include "testkit.h"
+
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::slurp;
 
 TEST(Smoke, PipedAnswersGiveTheWholeReport) {
   std::string report = testing::TempDir() + "smoke_report.txt";
