@@ -25,4 +25,16 @@ TEST(Smoke, PipedAnswersGiveTheWholeReport) {
       << "it ends with a rule of 90";
 }
 
+TEST(Smoke, AScreenThatGoesAwayDoesNotStopTheReport) {
+  // The screen is a pipe whose reader has gone before the first write.
+  std::string report = testing::TempDir() + "smoke_closed_screen.txt";
+  std::string status = testing::TempDir() + "smoke_closed_screen.status";
+  std::string cmd = std::string("{ sleep 1; printf '") + EQREG_EXAMPLES + "/grunfeld.dat " +
+                    report + " 1\\n' | " + EQREG_BINARY + "; echo $? >" + status + "; } | true";
+  std::remove(report.c_str());
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(status), "0\n") << "the run ends as usual";
+  EXPECT_EQ(testkit::lines_of(slurp(report)).size(), 43u) << "the report is complete";
+}
+
 }  // namespace

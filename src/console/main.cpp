@@ -1,6 +1,7 @@
 // eqreg: tests whether the regressions of Y on X in two groups are one and
 // the same line, by analysis of covariance.
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
 
 #include "console/keyboard.h"
@@ -32,6 +33,10 @@ void ask_for_room(Screen& screen, Keyboard& keys) {
 }  // namespace
 
 int main() {
+  // A screen that goes away (its pipe closed) makes the console writes fail,
+  // which the dialogue does not look at; it must not end the run and leave
+  // the report half written.
+  std::signal(SIGPIPE, SIG_IGN);
   Terminal screen(locale_glyphs());
   Keyboard keys(stdin);
   ask_for_room(screen, keys);
