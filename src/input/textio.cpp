@@ -41,12 +41,6 @@ int TextIn::get_slow() {
   return c;
 }
 
-int TextIn::peek() {
-  int c = get();
-  if (c != eof) unget(c);
-  return c;
-}
-
 void TextOut::put(std::string_view s) {
   if (text_ != nullptr) {
     for (char c : s) {

@@ -37,8 +37,6 @@ class TextIn {
     return get_slow();
   }
 
-  int peek();
-
   // The bytes that follow, as far as the current block holds them, when no
   // character has been put back: for scanning a token in one sweep.
   std::string_view ahead() const {
