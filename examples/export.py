@@ -44,7 +44,7 @@ write("grunfeld.dat", [
 # Spector and Mazzeo: GPA on TUCE score, by PSI participation.
 with open(os.path.join(SRC, "spector/spector.csv")) as f:
     r = [ln.split() for ln in f.read().splitlines()[1:] if ln.strip()]
-write("spector.dat", [
+write("psi.dat", [
     "Spector and Mazzeo (1980) program effectiveness data: GPA on TUCE score, by PSI",
     "Source: Spector and Mazzeo (1980), data as distributed with W. Greene, Econometric Analysis",
     "python3-statsmodels datasets/spector/spector.csv; X=TUCE econ test score, Y=GPA; PSI 0/1",

@@ -80,7 +80,7 @@ class Expected:
 
 class Pane:
     """A tmux pane on a private server, running eqreg in a fresh folder that
-    holds a copy of the example spector.dat. After the run a shell takes the
+    holds a copy of the example psi.dat. After the run a shell takes the
     pane, so that its prompt shows where the program left the cursor."""
 
     def __init__(self, case, lang, cols=COLS, rows=ROWS, answers=None):
@@ -89,7 +89,7 @@ class Pane:
         self.lang = lang
         self.dir = Path(tempfile.mkdtemp(prefix="eqreg-terminal-"))
         case.addCleanup(self.close)
-        shutil.copy(EXAMPLES / "spector.dat", self.dir)
+        shutil.copy(EXAMPLES / "psi.dat", self.dir)
         self.log = self.dir / "output.bin"
         self.log.touch()
         self.conf = self.dir / "tmux.conf"
@@ -242,7 +242,7 @@ class TerminalCase(unittest.TestCase):
     def check_complete_run(self, pane):
         self.assertEqual(pane.wait_status(self), "0", "exit status of a complete run")
         self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43, "a complete report has 43 lines")
-        self.assertEqual(pane.file("spector.dat"), (EXAMPLES / "spector.dat").read_bytes(),
+        self.assertEqual(pane.file("psi.dat"), (EXAMPLES / "psi.dat").read_bytes(),
                          "the data file is untouched")
         # The cursor at (1, 25) is the program's very last output; the shell's
         # prompt follows it.
@@ -266,10 +266,10 @@ class StartScreen(TerminalCase):
                          "the message begins with two bells")
 
         # The shorter name leaves the end of the longer one visible
-        # ("spector.date.dat"); the message stays while the report's
+        # ("psi.dat-file.dat"); the message stays while the report's
         # name is asked for.
-        mark = pane.type("spector.dat")
-        screen.put(44, 20, "spector.dat").put(*ASK_REPORT)
+        mark = pane.type("psi.dat")
+        screen.put(44, 20, "psi.dat").put(*ASK_REPORT)
         pane.expect(self, screen, (44, 21), mark)
         self.assertEqual(pane.output().count(CLEAR), 1, "the start screen is drawn once")
         self.check_output(pane)
@@ -281,17 +281,17 @@ class SameName(TerminalCase):
         pane = Pane(self, lang)
         screen = Expected("start.txt").put(*ASK_DATA)
         pane.expect(self, screen, (44, 20))
-        mark = pane.type("spector.dat")
-        screen.put(44, 20, "spector.dat").put(*ASK_REPORT)
+        mark = pane.type("psi.dat")
+        screen.put(44, 20, "psi.dat").put(*ASK_REPORT)
         pane.expect(self, screen, (44, 21), mark)
 
-        for name in ("spector.dat", "./spector.dat"):  # the same file, spelt two ways
+        for name in ("psi.dat", "./psi.dat"):  # the same file, spelt two ways
             mark = pane.type(name)
             screen.put(44, 21, name).put(*is_input(name)).put(*ASK_REPORT)
             pane.expect(self, screen, (44, 21), mark)
             self.assertWrote(pane, b'\x1b[24;15H\a\a "' + name.encode() + b'" is input file name',
                              "the message begins with two bells")
-            self.assertEqual(pane.file("spector.dat"), (EXAMPLES / "spector.dat").read_bytes(),
+            self.assertEqual(pane.file("psi.dat"), (EXAMPLES / "psi.dat").read_bytes(),
                              "the data file is untouched")
         self.assertEqual(sorted(p.name for p in pane.dir.glob("*.txt")), [],
                          "no report file is opened")
@@ -309,7 +309,7 @@ class MenuRefusals(TerminalCase):
     def test_choices_out_of_range_redraw_the_menu(self, lang):
         pane = Pane(self, lang)
         pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
-        pane.type("spector.dat")
+        pane.type("psi.dat")
         mark = pane.type("report.txt")
         menu = Expected("menu.txt").put(*ASK_CHOICE)
         pane.expect(self, menu, (40, 18), mark)
@@ -336,7 +336,7 @@ class OneLine(TerminalCase):
         pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
         # The echo of the line stands on the start screen; the menu that
         # follows clears it, and nothing waits for more input.
-        mark = pane.type("spector.dat report.txt 4")
+        mark = pane.type("psi.dat report.txt 4")
         pane.expect(self, final_screen(), (3, 25), mark)
         self.assertEqual(pane.output().count(CLEAR), 2)
         self.assertWrote(pane, b"\x1b[21;15HEnter file name for output : ",
@@ -361,13 +361,13 @@ class SmallWindow(TerminalCase):
             pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20), mark)
 
             # The Enter answered the notice only: the dialogue goes on.
-            mark = pane.type("spector.dat report.txt 4")
+            mark = pane.type("psi.dat report.txt 4")
             pane.expect(self, final_screen(), (3, 25), mark)
             self.check_complete_run(pane)
 
     @each_lang
     def test_piped_answers_are_not_taken_by_the_notice(self, lang):
-        pane = Pane(self, lang, 80, 24, answers="spector.dat report.txt 4\n")
+        pane = Pane(self, lang, 80, 24, answers="psi.dat report.txt 4\n")
         self.assertEqual(pane.wait_status(self), "0")
         self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43)
         notice = b"This window is 80x24, eqreg needs 80x25: please enlarge it\r\n"
@@ -375,8 +375,8 @@ class SmallWindow(TerminalCase):
 
     def test_output_that_is_no_terminal_is_drawn_as_usual(self):
         with tempfile.TemporaryDirectory() as d:
-            shutil.copy(EXAMPLES / "spector.dat", d)
-            run = subprocess.run([str(EQREG)], cwd=d, input=b"spector.dat report.txt 4\n",
+            shutil.copy(EXAMPLES / "psi.dat", d)
+            run = subprocess.run([str(EQREG)], cwd=d, input=b"psi.dat report.txt 4\n",
                                  capture_output=True, timeout=30)
             self.assertEqual(run.returncode, 0)
             self.assertTrue(run.stdout.startswith(CLEAR), run.stdout[:100])
