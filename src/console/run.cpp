@@ -86,8 +86,8 @@ File open_data(const std::string& name) {
 
 // Whether `name` denotes the file open as `data`, whatever its spelling.
 bool same_file(const std::string& name, std::FILE* data) {
-  struct stat a {
-  }, b{};
+  struct stat a {};
+  struct stat b {};
   if (!whole(name) || ::stat(name.c_str(), &a) != 0 || fstat(fileno(data), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
