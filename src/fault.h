@@ -24,6 +24,12 @@ class Fault : public std::runtime_error {
   ExitStatus status_;
 };
 
+// A report that could not be written: nothing more can be put into it.
+class WriteFault : public Fault {
+ public:
+  explicit WriteFault(const std::string& message) : Fault(exit_run, message) {}
+};
+
 // A data file that breaks the format or the limits of the analysis.
 inline Fault data_fault(const std::string& message) { return Fault(exit_data, message); }
 

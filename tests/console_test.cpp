@@ -345,7 +345,12 @@ TEST(Terminal, Sequences) {
   };
   for (const Case& c : cases) {
     Terminal t(c.set);
-    EXPECT_EQ(terminal_bytes([&] { c.write(t); }), c.bytes) << c.what;
+    EXPECT_EQ(terminal_bytes([&] {
+                c.write(t);
+                t.flush();
+              }),
+              c.bytes)
+        << c.what;
   }
 }
 

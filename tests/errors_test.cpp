@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "console/keyboard.h"
 #include "console/run.h"
 #include "console/term.h"
+#include "console/text.h"
 #include "input/textio.h"
 #include "input/tokens.h"
 
@@ -173,6 +176,19 @@ class ProgramRun : public testing::Test {
   fs::path dir_;
 };
 
+// The lines of standard error, each without "eqreg: " (which it must begin
+// with) and its line end.
+std::vector<std::string> error_lines(const std::string& errors) {
+  std::vector<std::string> lines;
+  std::istringstream in(errors);
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_EQ(line.substr(0, 7), "eqreg: ") << line;
+    lines.push_back(line.substr(std::min<std::size_t>(7, line.size())));
+  }
+  EXPECT_TRUE(errors.empty() || errors.back() == '\n') << errors;
+  return lines;
+}
+
 bool completed(const Outcome& o) { return o.screen.find("Completed") != std::string::npos; }
 
 TEST(Row24Message, EscapesAreNotSplit) {
@@ -284,24 +300,25 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
           << "message " << i << ": " << shown[i] << "\nlacks: " << part;
     }
   }
+  // Batch use: every message of the dialogue is on standard error too,
+  // whole, one line each, in the order shown.
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), shown.size() + (c.status != 0 ? 1 : 0)) << o.errors;
+  for (std::size_t i = 0; i < shown.size(); ++i) expect_shortened_from(shown[i], errors[i]);
   if (c.status == 0) {
     EXPECT_TRUE(completed(o));
-    EXPECT_EQ(o.errors, "");
     std::string report = read(c.report);
     EXPECT_TRUE(is_complete_report(report));
     EXPECT_EQ(report.substr(0, crlf(heading(described, c.choice)).size()),
               crlf(heading(described, c.choice)));
   } else {
     EXPECT_FALSE(completed(o));
-    ASSERT_EQ(o.errors.back(), '\n');
-    EXPECT_EQ(o.errors.find('\n'), o.errors.size() - 1) << "one line on standard error:\n"
-                                                        << o.errors;
     for (const std::string& part : c.error) {
-      EXPECT_NE(o.errors.find(part), std::string::npos) << o.errors << "lacks: " << part;
+      EXPECT_NE(errors.back().find(part), std::string::npos) << o.errors << "lacks: " << part;
     }
-    expect_shortened_from(
-        row24_messages(o.screen).back(),
-        o.errors.substr(o.errors.find(": ") + 2, o.errors.size() - o.errors.find(": ") - 3));
+    expect_shortened_from(row24_messages(o.screen).back(), errors.back());
+    EXPECT_EQ(o.screen.substr(o.screen.size() - 7), "\x1b[25;1H")
+        << "the cursor is left below the screen";
   }
 }
 
@@ -689,20 +706,100 @@ TEST(Row24Message, ControlBytesShownEscaped) {
   EXPECT_EQ(g.row(), 25);
 }
 
-TEST(Row24Message, MultiByteCharactersAreNotSplit) {
-  // 60 two-byte characters are 120 bytes: shortened, but every kept
-  // character is whole.
-  std::string name;
-  for (int i = 0; i < 60; ++i) name += "\xc3\xa9";
-  eqreg::Grid g;
-  eqreg::message(g, "file \"", name, "\" not found");
-  std::string text = g.line(24, eqreg::Glyphs::cp437).substr(14);
-  std::string kept = text.substr(6, text.find("\" not found") - 6);
-  std::size_t dots = kept.find("...");
-  ASSERT_NE(dots, std::string::npos);
-  for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
-    ASSERT_EQ(part.size() % 2, 0u) << part;
-    for (std::size_t i = 0; i < part.size(); i += 2) EXPECT_EQ(part.substr(i, 2), "\xc3\xa9");
+// A screen that keeps the bytes of the row-24 message, as a UTF-8 terminal
+// would receive them.
+class Recorder : public eqreg::Screen {
+ public:
+  void clear() override {}
+  void gotoxy(int, int) override {}
+  void put(std::string_view text) override { bytes += text; }
+  void putcp(int) override {}
+  bool utf8() const override { return true; }
+  // The message without its two bells and its line end.
+  std::string text() const { return bytes.substr(2, bytes.size() - 3); }
+  std::string bytes;
+};
+
+// The screen columns of UTF-8 text, as a terminal counts them.
+std::size_t screen_columns(const std::string& text) {
+  std::mbstate_t state{};
+  std::size_t cols = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    wchar_t wc = 0;
+    std::size_t n = std::mbrtowc(&wc, p, static_cast<std::size_t>(end - p), &state);
+    if (n == 0 || n > static_cast<std::size_t>(end - p)) return 1000;  // not valid UTF-8
+    cols += static_cast<std::size_t>(wcwidth(wc));
+    p += n;
+  }
+  return cols;
+}
+
+TEST(Row24Message, CountsScreenColumnsUnderUtf8) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  std::string e30, e60, wide30;
+  for (int i = 0; i < 30; ++i) e30 += "\xc3\xa9";  // é: one column, two bytes
+  for (int i = 0; i < 60; ++i) e60 += "\xc3\xa9";
+  for (int i = 0; i < 30; ++i) wide30 += "\xe6\xbc\xa2";  // a CJK letter: two columns
+  struct Case {
+    const char* what;
+    std::string name;
+    bool whole;
+  };
+  for (const Case& c : {Case{"30 letters fit", e30, true}, Case{"60 letters do not", e60, false},
+                        Case{"30 wide letters do not", wide30, false}}) {
+    Recorder r;
+    eqreg::message(r, "file \"", c.name, "\" not found");
+    std::string shown = r.text();
+    EXPECT_LE(screen_columns(shown), row_room) << c.what << ": " << shown;
+    if (c.whole) {
+      EXPECT_EQ(shown, "file \"" + c.name + "\" not found") << c.what;
+      continue;
+    }
+    // Shortened to the row, and every kept character whole.
+    EXPECT_GE(screen_columns(shown), row_room - 1) << c.what << ": " << shown;
+    ASSERT_EQ(shown.substr(shown.size() - 11), "\" not found") << c.what;
+    std::string kept = shown.substr(6, shown.size() - 17);
+    std::size_t dots = kept.find("...");
+    ASSERT_NE(dots, std::string::npos) << c.what << ": " << shown;
+    std::string unit = c.name.substr(0, c.name == wide30 ? 3 : 2);
+    for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
+      ASSERT_EQ(part.size() % unit.size(), 0u) << c.what << ": " << part;
+      for (std::size_t i = 0; i < part.size(); i += unit.size())
+        EXPECT_EQ(part.substr(i, unit.size()), unit) << c.what;
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(Row24Message, C1ControlsAndBrokenUtf8AreEscaped) {
+  // What a file name or a data file may hold, as a UTF-8 terminal and an
+  // 8-bit terminal must be shown it.
+  struct Case {
+    std::string text;
+    bool utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a\xc2\x9b"
+       "6n",
+       true, "a\\xC2\\x9B6n"},  // U+009B, CSI, encoded
+      {"\xc2\x80\xc2\x9f", true, "\\xC2\\x80\\xC2\\x9F"},
+      {"M\xc3\x84NNER", true, "M\xc3\x84NNER"},  // Ä stays
+      {"\x9b"
+       "6n",
+       true, "\\x9B6n"},                          // a lone continuation byte
+      {"\xc3(", true, "\\xC3("},                  // a cut sequence
+      {"\xe0\x80\xaf", true, "\\xE0\\x80\\xAF"},  // an overlong form
+      {"\xed\xa0\x80", true, "\\xED\\xA0\\x80"},  // a surrogate
+      {"\x9b"
+       "6n\xc4",
+       false, "\\x9B6n\xc4"},  // 8-bit: C1 bytes only
+      {"\x1b[2J\x7f", false, "\\x1B[2J\\x7F"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eqreg::screen_safe(c.text, c.utf8), c.shown) << c.shown;
   }
 }
 
@@ -744,13 +841,15 @@ TEST(KeyboardNumber, TakesSignAndDigitsAndDiscardsNonNumbers) {
     eqreg::Keyboard keys(in);
     for (const Read& r : c.reads) {
       long v = -12345;
-      EXPECT_EQ(keys.number(v), r.kind) << "typed \"" << c.typed << "\"";
+      std::string entry;
+      EXPECT_EQ(keys.number(v, entry), r.kind) << "typed \"" << c.typed << "\"";
       if (r.kind == N::ok) {
         EXPECT_EQ(v, r.value) << "typed \"" << c.typed << "\"";
       }
     }
     std::string next;
-    EXPECT_EQ(keys.token(next), *c.then != '\0') << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(keys.token(next) == eqreg::Keyboard::Entry::ok, *c.then != '\0')
+        << "typed \"" << c.typed << "\"";
     EXPECT_EQ(next, c.then) << "typed \"" << c.typed << "\"";
     std::fclose(in);
   }
@@ -763,23 +862,25 @@ TEST(KeyboardNumber, BeyondSixteenBitsStaysOutsideOneToFour) {
     std::FILE* in = fmemopen(const_cast<char*>(typed), std::strlen(typed), "r");
     eqreg::Keyboard keys(in);
     long v = 0;
-    ASSERT_EQ(keys.number(v), eqreg::Keyboard::Number::ok) << typed;
+    std::string entry;
+    ASSERT_EQ(keys.number(v, entry), eqreg::Keyboard::Number::ok) << typed;
     EXPECT_TRUE(v < 1 || v > 4) << typed << " read as " << v;
     EXPECT_EQ(v < 0, typed[0] == '-') << typed << " read as " << v;
     std::fclose(in);
   }
 }
 
-TEST(KeyboardToken, TakesAnyLengthWhole) {
+TEST(KeyboardToken, DiscardsAnEntryBeyondItsBound) {
   std::string typed = std::string(100000, 'n') + " second\n";
   std::FILE* in = fmemopen(typed.data(), typed.size(), "r");
   eqreg::Keyboard keys(in);
   std::string t;
-  ASSERT_TRUE(keys.token(t));
-  EXPECT_EQ(t, std::string(100000, 'n'));
-  ASSERT_TRUE(keys.token(t));
+  using E = eqreg::Keyboard::Entry;
+  ASSERT_EQ(keys.token(t), E::too_long);
+  EXPECT_EQ(t, std::string(eqreg::Keyboard::max_entry, 'n')) << "the entry's head, for messages";
+  ASSERT_EQ(keys.token(t), E::ok) << "the rest of the long entry is gone";
   EXPECT_EQ(t, "second");
-  EXPECT_FALSE(keys.token(t));
+  EXPECT_EQ(keys.token(t), E::eof);
   std::fclose(in);
 }
 

@@ -4,60 +4,56 @@ namespace eqreg {
 
 namespace {
 bool is_blank(int c) { return c == ' ' || (c >= 9 && c <= 13); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-int Keyboard::get() {
-  if (nback_ > 0) return back_[--nback_];
-  return std::getc(in_);
-}
+int Keyboard::get() { return std::getc(in_); }
 
-void Keyboard::unget(int c) {
-  if (c != EOF && nback_ < 2) back_[nback_++] = c;
-}
-
-int Keyboard::skipws() {
+Keyboard::Entry Keyboard::token(std::string& text) {
+  text.clear();
+  if (!rest_.empty()) {
+    text.swap(rest_);
+    return Entry::ok;
+  }
   int c;
   while (is_blank(c = get())) {
   }
-  unget(c);
-  return c;
-}
-
-bool Keyboard::token(std::string& text) {
-  text.clear();
-  if (skipws() == EOF) return false;
-  int c;
-  while ((c = get()) != EOF && !is_blank(c)) text.push_back(static_cast<char>(c));
-  unget(c);
-  return true;
-}
-
-Keyboard::Number Keyboard::number(long& value) {
-  if (skipws() == EOF) return Number::eof;
-  int sign = get();
-  int c = sign;
-  if (sign == '+' || sign == '-')
-    c = get();
-  else
-    sign = 0;
-  if (!is_digit(c)) {
-    // Not a number: the whole entry goes.
-    while (c != EOF && !is_blank(c)) c = get();
-    unget(c);
-    return Number::none;
+  if (c == EOF) return Entry::eof;
+  bool whole = true;
+  for (; c != EOF && !is_blank(c); c = get()) {
+    if (text.size() < max_entry)
+      text.push_back(static_cast<char>(c));
+    else
+      whole = false;
   }
+  // The blank that ended the entry is read with it; blanks answer nothing.
+  return whole ? Entry::ok : Entry::too_long;
+}
+
+Keyboard::Number Keyboard::number(long& value, std::string& entry) {
+  switch (token(entry)) {
+    case Entry::eof:
+      return Number::eof;
+    case Entry::too_long:
+      return Number::too_long;
+    case Entry::ok:
+      break;
+  }
+  std::size_t i = entry[0] == '+' || entry[0] == '-' ? 1 : 0;
+  if (i == entry.size() || !is_digit(entry[i])) return Number::none;
   long v = 0;
-  for (; is_digit(c); c = get()) {
-    if (v < 99999) v = v * 10 + (c - '0');
+  for (; i < entry.size() && is_digit(entry[i]); ++i) {
+    v = v * 10 + (entry[i] - '0');
     if (v > 99999) v = 99999;
   }
-  unget(c);
-  value = sign == '-' ? -v : v;
+  value = entry[0] == '-' ? -v : v;
+  rest_ = entry.substr(i);
+  entry.resize(i);
   return Number::ok;
 }
 
 bool Keyboard::skipline() {
+  rest_.clear();
   int c;
   while ((c = get()) != EOF) {
     if (c == '\n' || c == '\r') return true;

@@ -1,6 +1,7 @@
 // The keyboard: the standard input stream, read a line at a time as the
-// user presses Enter (or as piped answers arrive). A CR byte counts as a
-// line end, so answers piped from a file with CR LF line ends work.
+// user presses Enter (or as piped answers arrive). Answers are entries
+// separated by blanks, tabs and line ends; a CR byte counts as a line end,
+// so answers piped from a file with CR LF line ends work.
 #pragma once
 
 #include <cstdio>
@@ -12,29 +13,33 @@ class Keyboard {
  public:
   explicit Keyboard(std::FILE* in) : in_(in) {}
 
-  // Skips blanks, tabs and line ends, then takes the characters up to the
-  // next one of them. False at the end of input.
-  bool token(std::string& text);
+  // The longest entry taken: a longer one is discarded whole as it
+  // arrives, so that an answer without end cannot fill the memory.
+  static constexpr std::size_t max_entry = 4096;
 
-  enum class Number { ok, none, eof };
+  enum class Entry { ok, too_long, eof };
+  // Skips blanks, tabs and line ends, then takes the characters up to the
+  // next one of them. `too_long`: the entry had more than max_entry bytes;
+  // `text` holds its first max_entry bytes, and the rest is gone.
+  Entry token(std::string& text);
+
+  enum class Number { ok, none, too_long, eof };
   // Skips blanks, tabs and line ends, then takes an optional sign and
-  // decimal digits up to the first other character, which stays unread.
-  // A value beyond +-99999 is held as +-99999 (it is outside every range the
-  // dialogue accepts). `none`: the entry does not begin a number, and that
-  // one entry, up to the next blank, tab or line end, is discarded.
-  Number number(long& value);
+  // decimal digits; the rest of that entry stays unread and answers the
+  // next read. A value beyond +-99999 is held as +-99999 (it is outside
+  // every range the dialogue accepts). `none`: the entry does not begin a
+  // number, and it is discarded whole; `too_long` as for token. `entry`
+  // is what was taken or discarded, for messages.
+  Number number(long& value, std::string& entry);
 
   // Reads and drops the rest of the current line. False at end of input.
   bool skipline();
 
  private:
   int get();
-  void unget(int c);
-  int skipws();
 
   std::FILE* in_;
-  int back_[2] = {};
-  int nback_ = 0;
+  std::string rest_;  // the unread rest of an entry whose number was taken
 };
 
 }  // namespace eqreg

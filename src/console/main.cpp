@@ -1,16 +1,23 @@
 // eqreg: tests whether the regressions of Y on X in two groups are one and
 // the same line, by analysis of covariance.
-#include <unistd.h>
-#include <csignal>
 #include <cstdio>
 
 #include "console/keyboard.h"
+#include "console/platform.h"
 #include "console/run.h"
 #include "console/term.h"
 
 namespace {
 
 using namespace eqreg;
+
+// An interrupted run leaves the cursor below the screen, after whatever was
+// drawn, so that the shell's prompt is not written inside the frame.
+void leave() {
+  flush_screen();
+  static const char below[] = "\x1b[25;1H";
+  platform::write_screen(below, sizeof below - 1);
+}
 
 // The screens need the whole 80 by 25 screen. A smaller window on standard
 // output is named in one line before the start screen; when the keyboard is
@@ -19,27 +26,30 @@ using namespace eqreg;
 // that is not a terminal is drawn as usual.
 void ask_for_room(Screen& screen, Keyboard& keys) {
   int cols = 0, rows = 0;
-  if (!window_size(STDOUT_FILENO, cols, rows)) return;
+  if (!platform::window_size(cols, rows)) return;
   if (cols >= screen_cols && rows >= screen_rows) return;
-  bool wait = isatty(STDIN_FILENO) != 0;
+  bool wait = platform::is_terminal(0);
   char line[120];
   int len = std::snprintf(line, sizeof line,
                           "This window is %dx%d, eqreg needs %dx%d: please enlarge it%s", cols,
                           rows, screen_cols, screen_rows, wait ? " and press Enter " : "\n");
   if (len > 0) screen.put(line);
+  screen.flush();
   if (wait) keys.skipline();
 }
 
 }  // namespace
 
 int main() {
-  // A screen that goes away (its pipe closed) makes the console writes fail,
-  // which the dialogue does not look at; it must not end the run and leave
-  // the report half written.
-  std::signal(SIGPIPE, SIG_IGN);
+  // No file may take the place of a closed standard stream.
+  platform::open_standard_streams();
+  // A screen that goes away (its pipe closed) or a report beyond the size
+  // limit makes writes fail; the run must not end without saying so.
+  platform::ignore_write_signals();
   Terminal screen(locale_glyphs());
+  platform::on_interrupt(leave);
   Keyboard keys(stdin);
   ask_for_room(screen, keys);
-  Console con{screen, keys, isatty(STDERR_FILENO) ? nullptr : stderr};
+  Console con{screen, keys, stderr, platform::is_terminal(2)};
   return run(con);
 }

@@ -1,12 +1,13 @@
 #include "console/run.h"
 
-#include <sys/stat.h>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "console/platform.h"
 #include "console/screens.h"
+#include "console/text.h"
 #include "fault.h"
 #include "input/groups.h"
 #include "input/textio.h"
@@ -17,93 +18,10 @@
 
 namespace eqreg {
 
-namespace {
-
-constexpr int message_col = 15;
-constexpr int message_row = 24;
-constexpr std::size_t message_room = screen_cols - message_col + 1;  // columns 15 to 80
-
-// The text with its middle replaced by "..." so that it takes at most
-// `width` columns; a character of several bytes is never split.
-std::string shortened(std::string text, std::size_t width) {
-  if (text.size() <= width) return text;
-  if (width < 3) return text.substr(0, width);
-  std::size_t head = (width - 3 + 1) / 2;
-  std::size_t tail = width - 3 - head;
-  auto is_cont = [&](std::size_t i) {
-    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-  };
-  // Where a \xNN escape starting at k would be cut at i.
-  auto cuts_escape = [&](std::size_t k, std::size_t i) {
-    return text[k] == '\\' && k + 1 < text.size() && text[k + 1] == 'x' && k < i && i < k + 4;
-  };
-  while (head > 0 && is_cont(head)) --head;
-  for (std::size_t k = head >= 3 ? head - 3 : 0; k < head; ++k) {
-    if (cuts_escape(k, head)) head = k;
-  }
-  std::size_t from = text.size() - tail;
-  while (from < text.size() && is_cont(from)) ++from;
-  for (std::size_t k = from >= 3 ? from - 3 : 0; k < from; ++k) {
-    if (cuts_escape(k, from)) from = k + 4;
-  }
-  return text.substr(0, head) + "..." + text.substr(from);
-}
-
-void prompt(Screen& s, int col, int row, std::string_view text) {
-  s.gotoxy(col, row);
-  s.put(text);
-}
-
-std::string answer(Console& con, const char* what) {
-  std::string text;
-  if (!con.keys.token(text)) {
-    throw Fault(exit_run,
-                std::string("the keyboard input ended before the ") + what + " was given");
-  }
-  return text;
-}
-
-struct Closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, Closer>;
-
-// No file's name holds a NUL byte: such a name is not cut short at it.
-bool whole(const std::string& name) { return name.find('\0') == std::string::npos; }
-
-// Opens the data file; null when it cannot be read as a file. Only a
-// regular file or a pipe is taken: a folder holds no data, and a device
-// such as /dev/zero would feed a description line without end.
-File open_data(const std::string& name) {
-  if (!whole(name)) return nullptr;
-  File f(std::fopen(name.c_str(), "rb"));
-  struct stat st {};
-  if (f && (fstat(fileno(f.get()), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))) {
-    f.reset();
-  }
-  return f;
-}
-
-// Whether `name` denotes the file open as `data`, whatever its spelling.
-bool same_file(const std::string& name, std::FILE* data) {
-  struct stat a {};
-  struct stat b {};
-  if (!whole(name) || ::stat(name.c_str(), &a) != 0 || fstat(fileno(data), &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-void stop(Console& con, const Fault& f) {
-  message(con.screen, "", f.what(), "");
-  if (con.errors != nullptr) {
-    std::fprintf(con.errors, "eqreg: %s\n", escaped(f.what()).c_str());
-    std::fflush(con.errors);
-  }
-}
-
-}  // namespace
-
 void write_report(TextIn& ip, TextOut& op, int choice) {
   bool described = write_heading(ip, op, choice);
+  // A report that cannot be written is found out before the data are read.
+  op.flush();
   Groups g;
   Totals t;
   Lines l;
@@ -117,67 +35,209 @@ void write_report(TextIn& ip, TextOut& op, int choice) {
 
 namespace {
 
+constexpr int message_col = 15;
+constexpr int message_row = 24;
+constexpr std::size_t message_room = screen_cols - message_col + 1;  // columns 15 to 80
+
+void prompt(Screen& s, int col, int row, std::string_view text) {
+  s.gotoxy(col, row);
+  s.put(text);
+  s.flush();  // shown before the program waits for the answer
+}
+
+// A line on standard error: "eqreg: " and the text, made safe.
+void tell(Console& con, std::string_view text) {
+  std::fprintf(con.errors, "eqreg: %s\n", screen_safe(text, con.screen.utf8()).c_str());
+  std::fflush(con.errors);
+}
+
+// A message of the dialogue: in row 24, and in batch use on standard error.
+void say(Console& con, std::string_view before, std::string_view name, std::string_view after) {
+  message(con.screen, before, name, after);
+  if (!con.errors_on_screen) {
+    con.screen.flush();
+    tell(con, std::string(before) + std::string(name) + std::string(after));
+  }
+}
+
+// The run stops: the first message in row 24, the cursor below the screen,
+// then every message whole on standard error.
+int stop(Console& con, ExitStatus status, const std::vector<std::string>& said) {
+  message(con.screen, "", said.front(), "");
+  con.screen.gotoxy(1, 25);
+  con.screen.flush();
+  for (const std::string& m : said) tell(con, m);
+  return status;
+}
+
+struct Closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+// No file's name holds a NUL byte: such a name is not cut short at it.
+bool whole(const std::string& name) { return name.find('\0') == std::string::npos; }
+
+// A name too long to take, as messages show it.
+std::string head_of(const std::string& entry) { return entry.substr(0, 40) + "..."; }
+std::string too_long() {
+  return "\" is longer than " + std::to_string(Keyboard::max_entry) + " bytes";
+}
+
+// The last answer refused at a prompt, and why: when the answers run out,
+// the message that ends the run quotes it.
+struct Refused {
+  std::string answer;
+  std::string why;
+};
+
+[[noreturn]] void input_ended(const char* before, const char* after, const Refused& last) {
+  std::string m = "the keyboard input ended before ";
+  if (last.why.empty()) {
+    m += before;
+  } else {
+    m += after;
+    m += " (last: \"" + last.answer + "\", " + last.why + ")";
+  }
+  throw Fault(exit_run, m);
+}
+
+File ask_data(Console& con, std::string& infle) {
+  Refused last;
+  for (;;) {
+    prompt(con.screen, message_col, 20, "Enter the data file name   : ");
+    switch (con.keys.token(infle)) {
+      case Keyboard::Entry::eof:
+        input_ended("the data file was named", "a data file that can be read was named", last);
+      case Keyboard::Entry::too_long:
+        say(con, "file \"", head_of(infle), too_long());
+        last = {head_of(infle), too_long().substr(3)};
+        continue;
+      case Keyboard::Entry::ok:
+        break;
+    }
+    if (whole(infle)) {
+      File ip(platform::open_data(infle));
+      if (ip) return ip;
+    }
+    say(con, "file \"", infle, "\" not found");
+    last = {infle, "not found"};
+  }
+}
+
+File ask_report(Console& con, const std::string& infle, const platform::FileId& data,
+                std::string& outfle) {
+  Refused last;
+  for (;;) {
+    prompt(con.screen, message_col, 21, "Enter file name for output : ");
+    switch (con.keys.token(outfle)) {
+      case Keyboard::Entry::eof:
+        input_ended("the report file was named", "a report file that can be written was named",
+                    last);
+      case Keyboard::Entry::too_long:
+        say(con, "file \"", head_of(outfle), too_long());
+        last = {head_of(outfle), too_long().substr(3)};
+        continue;
+      case Keyboard::Entry::ok:
+        break;
+    }
+    platform::Report r;
+    r.error = EINVAL;
+    if (outfle == infle || same(platform::identity(outfle), data) ||
+        same(platform::identity(outfle), platform::keyboard_identity())) {
+      r.what = platform::ReportOpen::same_file;
+    } else if (whole(outfle)) {
+      r = platform::open_report(outfle, data);
+    }
+    std::string why;
+    switch (r.what) {
+      case platform::ReportOpen::opened:
+        return File(r.file);
+      case platform::ReportOpen::same_file:
+        say(con, " \"", outfle, "\" is input file name");
+        last = {outfle, "is input file name"};
+        continue;
+      case platform::ReportOpen::terminal:
+        why = "it is a terminal, and the report would write over the screen";
+        break;
+      case platform::ReportOpen::no_reader:
+        why = "it is a pipe that no process reads";
+        break;
+      case platform::ReportOpen::failed:
+        why = std::strerror(r.error);
+        break;
+    }
+    say(con, "file \"", outfle, "\" cannot be written: " + why);
+    last = {outfle, "cannot be written: " + why};
+  }
+}
+
+int ask_choice(Console& con) {
+  Refused last;
+  for (;;) {
+    draw_menu(con.screen);
+    prompt(con.screen, 20, 18, "Enter your choice : ");
+    long choice = 0;
+    std::string entry;
+    switch (con.keys.number(choice, entry)) {
+      case Keyboard::Number::eof:
+        input_ended("the transformation was chosen", "a transformation from 1 to 4 was chosen",
+                    last);
+      case Keyboard::Number::too_long:
+        last = {head_of(entry), too_long().substr(3)};
+        break;
+      case Keyboard::Number::none:
+        last = {entry, "not a number"};
+        break;
+      case Keyboard::Number::ok:
+        if (choice >= 1 && choice <= 4) return static_cast<int>(choice);
+        last = {entry, "not from 1 to 4"};
+        break;
+    }
+  }
+}
+
 int dialogue(Console& con) {
   Screen& s = con.screen;
   draw_start(s);
 
   std::string infle;
-  File ip;
-  while (!ip) {
-    prompt(s, message_col, 20, "Enter the data file name   : ");
-    infle = answer(con, "data file name");
-    ip = open_data(infle);
-    if (ip == nullptr) message(s, "file \"", infle, "\" not found");
-  }
-
+  File ip = ask_data(con, infle);
   std::string outfle;
-  File op;
-  while (!op) {
-    prompt(s, message_col, 21, "Enter file name for output : ");
-    outfle = answer(con, "report file name");
-    if (outfle == infle || same_file(outfle, ip.get())) {
-      message(s, " \"", outfle, "\" is input file name");
-      continue;
-    }
-    errno = EINVAL;
-    if (whole(outfle)) op.reset(std::fopen(outfle.c_str(), "wb"));
-    if (!op)
-      message(s, "file \"", outfle, std::string("\" cannot be written: ") + std::strerror(errno));
-  }
-
-  long choice = 0;
-  for (;;) {
-    draw_menu(s);
-    prompt(s, 20, 18, "Enter your choice : ");
-    Keyboard::Number got = con.keys.number(choice);
-    if (got == Keyboard::Number::eof) {
-      throw Fault(exit_run, "the keyboard input ended before the transformation was chosen");
-    }
-    if (got == Keyboard::Number::ok && choice >= 1 && choice <= 4) break;
-  }
+  File op = ask_report(con, infle, platform::identity(ip.get()), outfle);
+  int choice = ask_choice(con);
+  // The screen stays as it is until the run ends; what the math library
+  // writes on standard error comes after it.
+  s.flush();
 
   TextIn in(ip.get());
-  TextOut out(op.release());  // closed, and its outcome checked, by `out`
-  int status = exit_ok;
-  std::string problem;
+  TextOut out(op.release(), outfle);  // closes the report, and says when that fails
+  ExitStatus status = exit_ok;
+  std::vector<std::string> said;
   try {
-    write_report(in, out, static_cast<int>(choice));
+    write_report(in, out, choice);
+    out.close();
+  } catch (const WriteFault& f) {
+    status = exit_run;
+    said.emplace_back(f.what());
   } catch (const Fault& f) {
-    write_refusal(out, escaped(f.what()));
+    // The report ends with the reason, as far as it can still be written.
     status = f.status();
-    problem = f.what();
+    said.emplace_back(f.what());
+    try {
+      write_refusal(out, escaped(f.what()));
+      out.close();
+    } catch (const WriteFault& w) {
+      status = exit_run;
+      said.emplace_back(w.what());
+    }
   }
-  bool written = out.close();
-  int why = errno;
   ip.reset();
-  if (status != exit_ok) throw Fault(static_cast<ExitStatus>(status), problem);
-  if (!written) {
-    throw Fault(exit_run,
-                "the report \"" + outfle + "\" could not be written: " + std::strerror(why));
-  }
+  if (!said.empty()) return stop(con, status, said);
 
   prompt(s, 30, 24, "Completed.............");
   s.gotoxy(1, 25);
+  s.flush();
   return exit_ok;
 }
 
@@ -187,19 +247,21 @@ void message(Screen& s, std::string_view before, std::string_view name, std::str
   // The name keeps a few characters of its own even when the fixed texts
   // are long; the whole text is then shortened in its middle.
   constexpr std::size_t min_room = 9;
-  std::size_t fixed = before.size() + after.size();
+  const bool utf8 = s.utf8();
+  std::string b = screen_safe(before, utf8);
+  std::string a = screen_safe(after, utf8);
+  std::size_t fixed = columns(b, utf8) + columns(a, utf8);
   std::size_t room = message_room > fixed + min_room ? message_room - fixed : min_room;
-  std::string text = std::string(before) + shortened(escaped(name), room) + std::string(after);
+  std::string text = b + shortened(screen_safe(name, utf8), room, utf8) + a;
   s.gotoxy(message_col, message_row);
-  s.put("\a\a" + shortened(text, message_room) + "\n");
+  s.put("\a\a" + shortened(text, message_room, utf8) + "\n");
 }
 
 int run(Console& con) {
   try {
     return dialogue(con);
   } catch (const Fault& f) {
-    stop(con, f);
-    return f.status();
+    return stop(con, f.status(), {f.what()});
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "console/keyboard.h"
 #include "console/term.h"
@@ -13,10 +14,11 @@ namespace eqreg {
 struct Console {
   Screen& screen;
   Keyboard& keys;
-  // Where a message that stops the run is written in full, besides the
-  // screen; null for none (standard error on a terminal would print over
-  // the screen).
+  // Standard error: a message that stops the run is written there whole.
   std::FILE* errors;
+  // Whether standard error is the terminal too. When it is not (batch use),
+  // every message of the dialogue is written there as well.
+  bool errors_on_screen;
 };
 
 // The report of the data file `ip` under the transformation `choice`: the
@@ -29,9 +31,9 @@ void write_report(TextIn& ip, TextOut& op, int choice);
 // transformation, then the report. Returns the exit status.
 int run(Console& con);
 
-// A message in row 24 from column 15 after two bells: `before`, the name
-// (escaped, and shortened in its middle so that the row holds the whole
-// message), `after`, a line end.
+// A message in row 24 from column 15 after two bells: `before`, the name,
+// `after`, a line end. Control bytes are shown as \xNN, and the name is
+// shortened in its middle, then the whole text, so that the row holds it.
 void message(Screen& s, std::string_view before, std::string_view name, std::string_view after);
 
 }  // namespace eqreg

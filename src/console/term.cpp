@@ -1,26 +1,29 @@
 #include "console/term.h"
 
-#include <langinfo.h>
-#include <strings.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#include <cerrno>
-#include <clocale>
 #include <cstdio>
+
+#include "console/platform.h"
 
 namespace eqreg {
 
 namespace {
 
-// Writes straight to the terminal, so that every prompt is shown before the
-// program waits for the answer.
+// The bytes gathered for the terminal. A plain array with a plain count, so
+// that a signal handler can send them whatever the program was doing.
+char gathered[8192];
+volatile std::size_t ngathered = 0;
+
 void out(std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a console write that fails is not reported
-    s.remove_prefix(static_cast<std::size_t>(n));
+  if (s.size() > sizeof gathered - ngathered) {
+    flush_screen();
+    if (s.size() > sizeof gathered) {
+      platform::write_screen(s.data(), s.size());
+      return;
+    }
   }
+  std::size_t n = ngathered;
+  for (char c : s) gathered[n++] = c;
+  ngathered = n;
 }
 
 struct BoxGlyph {
@@ -39,13 +42,14 @@ constexpr BoxGlyph box_glyphs[] = {
 }  // namespace
 
 Glyphs locale_glyphs() {
-  // LC_CTYPE alone: the other categories stay "C", so that the report's
-  // numbers keep their decimal point whatever the user's locale.
-  std::setlocale(LC_CTYPE, "");
-  const char* set = nl_langinfo(CODESET);
-  if (set == nullptr) return Glyphs::ascii;
-  if (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0) return Glyphs::utf8;
-  if (strcasecmp(set, "CP437") == 0 || strcasecmp(set, "IBM437") == 0) return Glyphs::cp437;
+  switch (platform::console_charset()) {
+    case platform::Charset::utf8:
+      return Glyphs::utf8;
+    case platform::Charset::cp437:
+      return Glyphs::cp437;
+    case platform::Charset::other:
+      break;
+  }
   return Glyphs::ascii;
 }
 
@@ -63,13 +67,11 @@ std::string_view glyph(int code, Glyphs set) {
   return "?";
 }
 
-bool window_size(int fd, int& cols, int& rows) {
-  winsize ws{};
-  if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
-  if (ws.ws_col == 0 || ws.ws_row == 0) return false;  // a terminal that keeps no size
-  cols = ws.ws_col;
-  rows = ws.ws_row;
-  return true;
+void flush_screen() {
+  std::size_t n = ngathered;
+  ngathered = 0;
+  // A console write that fails is not reported.
+  if (n > 0) platform::write_screen(gathered, n);
 }
 
 // Cursor home, then erase the whole display.
@@ -77,16 +79,28 @@ void Terminal::clear() { out("\x1b[H\x1b[2J"); }
 
 void Terminal::gotoxy(int col, int row) {
   if (col < 1 || col > screen_cols || row < 1 || row > screen_rows) return;
-  char buf[24];
-  int len = std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, col);
-  out(std::string_view(buf, static_cast<std::size_t>(len)));
+  // ESC [ row ; col H, each of them one or two digits.
+  char buf[8];
+  std::size_t n = 0;
+  buf[n++] = '\x1b';
+  buf[n++] = '[';
+  const int parts[] = {row, col};
+  for (int i = 0; i < 2; ++i) {
+    int v = parts[i];
+    if (v >= 10) buf[n++] = static_cast<char>('0' + v / 10);
+    buf[n++] = static_cast<char>('0' + v % 10);
+    buf[n++] = i == 0 ? ';' : 'H';
+  }
+  out(std::string_view(buf, n));
 }
+
+void Terminal::flush() { flush_screen(); }
 
 void Terminal::put(std::string_view text) { out(text); }
 
 void Terminal::putcp(int code) { out(glyph(code, set_)); }
 
-Grid::Grid() { clear(); }
+Grid::Grid(bool utf8) : utf8_(utf8) { clear(); }
 
 void Grid::clear() {
   for (auto& r : cells_) r.fill(' ');

@@ -25,6 +25,13 @@ class Screen {
   virtual void put(std::string_view text) = 0;
   // One character of code page 437 (the box shapes), moving the cursor on.
   virtual void putcp(int code) = 0;
+  // Sends what has been drawn so far to the screen; done before the program
+  // waits for an answer, before anything else is written to the screen's
+  // terminal, and when the run ends.
+  virtual void flush() {}
+  // Whether texts reach the screen as UTF-8, so that a character may take
+  // several bytes and one or two columns.
+  virtual bool utf8() const { return false; }
 };
 
 // How the box shapes reach the terminal.
@@ -40,30 +47,35 @@ Glyphs locale_glyphs();
 // ASCII characters are themselves in every set.
 std::string_view glyph(int code, Glyphs set);
 
-// The size of the terminal on `fd`, in columns and rows. False when `fd` is
-// not a terminal or the terminal does not tell its size.
-bool window_size(int fd, int& cols, int& rows);
-
-// The real terminal on standard output, written unbuffered with ANSI/VT
-// sequences: every write reaches the terminal at once, so that a prompt is
-// shown before the program waits for its answer. The bell is the byte 7.
+// The real terminal on standard output, written with ANSI/VT sequences.
+// What is drawn is gathered and sent in one write at each flush, or when
+// the gathering space is full; the bell is the byte 7. There is one screen,
+// so the gathered bytes are the program's own, which `flush_screen` sends
+// from a signal handler too.
 class Terminal : public Screen {
  public:
   explicit Terminal(Glyphs set) : set_(set) {}
+  ~Terminal() override { flush(); }
   void clear() override;
   void gotoxy(int col, int row) override;
   void put(std::string_view text) override;
   void putcp(int code) override;
+  void flush() override;
+  bool utf8() const override { return set_ == Glyphs::utf8; }
 
  private:
   Glyphs set_;
 };
 
+// Sends the bytes gathered for the terminal; safe in a signal handler.
+void flush_screen();
+
 // An 80 by 25 grid in memory that behaves as the console does, so that the
 // screens can be checked cell by cell. Cells hold code page 437 codes.
 class Grid : public Screen {
  public:
-  Grid();
+  explicit Grid(bool utf8 = false);
+  bool utf8() const override { return utf8_; }
   void clear() override;
   void gotoxy(int col, int row) override;
   void put(std::string_view text) override;
@@ -83,6 +95,7 @@ class Grid : public Screen {
   void newline();
 
   std::array<std::array<unsigned char, screen_cols>, screen_rows> cells_{};
+  bool utf8_;
   int col_ = 1, row_ = 1;
   int bells_ = 0, writes_ = 0, moves_ = 0;
 };

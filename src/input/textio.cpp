@@ -1,6 +1,10 @@
 #include "input/textio.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
+
+#include "fault.h"
 
 namespace eqreg {
 
@@ -41,6 +45,17 @@ int TextIn::get_slow() {
   return c;
 }
 
+TextOut::~TextOut() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void TextOut::fail(int error) {
+  failed_ = true;
+  n_ = 0;
+  throw WriteFault("the report \"" + name_ +
+                   "\" could not be written: " + std::strerror(error != 0 ? error : EIO));
+}
+
 void TextOut::put(std::string_view s) {
   if (text_ != nullptr) {
     for (char c : s) {
@@ -49,10 +64,11 @@ void TextOut::put(std::string_view s) {
     }
     return;
   }
-  if (file_ == nullptr) return;
   for (char c : s) {
-    if (c == '\n' && std::putc('\r', file_) == EOF) good_ = false;
-    if (std::putc(static_cast<unsigned char>(c), file_) == EOF) good_ = false;
+    // Room for a CR LF pair is always kept at the end of the block.
+    if (n_ >= sizeof block_ - 1) flush();
+    if (c == '\n') block_[n_++] = '\r';
+    block_[n_++] = c;
   }
 }
 
@@ -62,10 +78,7 @@ void TextOut::printf(const char* format, ...) {
   va_start(args, format);
   int len = std::vsnprintf(buf, sizeof buf, format, args);
   va_end(args);
-  if (len < 0) {
-    good_ = false;
-    return;
-  }
+  if (len < 0) fail(errno);
   if (static_cast<std::size_t>(len) < sizeof buf) {
     put(std::string_view(buf, static_cast<std::size_t>(len)));
     return;
@@ -78,12 +91,25 @@ void TextOut::printf(const char* format, ...) {
   put(big);
 }
 
-bool TextOut::close() {
-  if (file_ == nullptr) return good_;
-  if (std::ferror(file_)) good_ = false;
-  if (std::fclose(file_) != 0) good_ = false;
+void TextOut::flush() {
+  if (file_ == nullptr || failed_) {
+    n_ = 0;
+    return;
+  }
+  std::size_t n = n_;
+  n_ = 0;
+  errno = 0;
+  if (n > 0 && std::fwrite(block_, 1, n, file_) != n) fail(errno);
+  if (std::fflush(file_) != 0) fail(errno);
+}
+
+void TextOut::close() {
+  if (file_ == nullptr) return;
+  flush();
+  std::FILE* f = file_;
   file_ = nullptr;
-  return good_;
+  errno = 0;
+  if (std::fclose(f) != 0) fail(errno);
 }
 
 }  // namespace eqreg

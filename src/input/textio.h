@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace eqreg {
 
@@ -87,25 +88,48 @@ class TextIn {
   char block_[4096];
 };
 
-// A report stream written in text mode, to a file or to a string.
+// A report stream written in text mode, to a file or to a string. A file is
+// written in blocks; the first write or close that fails stops the run with
+// a Fault that names the report and the reason.
 class TextOut {
  public:
-  explicit TextOut(std::FILE* file) : file_(file) {}
+  // `name` is the report's name as the person gave it, for messages.
+  TextOut(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
   explicit TextOut(std::string& text) : text_(&text) {}
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+  // A stream that was not closed (a run stopped by a fault) is closed
+  // without a word: the fault already says what happened.
+  ~TextOut();
 
   void put(std::string_view s);
-  void put(char c) { put(std::string_view(&c, 1)); }
-  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void put(char c) {
+    if (n_ < sizeof block_ - 1 && c != '\n' && text_ == nullptr) {
+      block_[n_++] = c;
+      return;
+    }
+    put(std::string_view(&c, 1));
+  }
+  void printf(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
 
-  // False once a write has failed.
-  bool good() const { return good_; }
-  // Flushes and closes a file stream; false when a write or the close failed.
-  bool close();
+  // Sends the bytes written so far to the file.
+  void flush();
+  // Flushes and closes a file stream.
+  void close();
 
  private:
+  [[noreturn]] void fail(int error);
+
   std::FILE* file_ = nullptr;
   std::string* text_ = nullptr;
-  bool good_ = true;
+  std::string name_;
+  bool failed_ = false;  // a write has failed: nothing more is sent
+  std::size_t n_ = 0;
+  char block_[8192];
 };
 
 }  // namespace eqreg

@@ -1,0 +1,110 @@
+// What differs between operating systems, behind plain functions: the
+// standard streams and signals at the start of a run, the console (its
+// character set, size and unbuffered output), and the files the dialogue
+// opens by name (what kind of file a name denotes, and which file it is).
+// One source file per platform implements it, chosen by the build:
+// platform_posix.cpp and platform_windows.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace eqreg::platform {
+
+// ---------------------------------------------------------------------------
+// The start of a run
+
+// Standard input, output and error that are closed when the program starts
+// are opened on the null device, so that no file opened later takes one of
+// their places (a report that became standard error would receive the math
+// library's lines).
+void open_standard_streams();
+
+// Writes that cannot be done (a closed pipe, a file beyond the size limit)
+// fail and are reported as failed writes instead of ending the program.
+void ignore_write_signals();
+
+// On an interrupt (Ctrl-C), a request to terminate or a hang-up, `leave` is
+// called, then the program ends with that signal's usual status. `leave`
+// runs inside the signal handler: it may only call write_screen.
+void on_interrupt(void (*leave)());
+
+// ---------------------------------------------------------------------------
+// The console
+
+enum class Charset { utf8, cp437, other };
+
+// Readies the console for the screens (where the console needs it: its
+// escape-sequence processing, its output code page) and tells the
+// character set of the user's locale. Only the character-type category of
+// the locale is taken from the environment: numbers keep their decimal
+// point whatever the user's locale.
+Charset console_charset();
+
+// Whether standard input (0), output (1) or error (2) is a terminal.
+bool is_terminal(int fd);
+
+// The size of the terminal on standard output, in columns and rows; false
+// when it is not a terminal or does not tell its size.
+bool window_size(int& cols, int& rows);
+
+// Writes bytes to standard output at once, unbuffered, whole or not at all
+// as far as the system allows; false when a write fails. Safe to call from
+// a signal handler.
+bool write_screen(const char* data, std::size_t size);
+
+// Screen columns that a character takes under the user's locale: 1, 2 for
+// a wide character, 0 for a combining one, -1 when it is not printable.
+int char_columns(char32_t c);
+
+// ---------------------------------------------------------------------------
+// Files
+
+// Which file an open file or a name is: on one system, equal identities
+// are one file, whatever names and links lead to it.
+struct FileId {
+  bool known = false;
+  std::uint64_t volume = 0;  // device, or the volume's serial number
+  std::uint64_t index = 0;   // inode, or the file index on the volume
+};
+inline bool same(const FileId& a, const FileId& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+// The identity of the file a name leads to (through links); unknown when
+// there is none.
+FileId identity(const std::string& name);
+// The identity of an open file, or of standard input (the keyboard).
+FileId identity(std::FILE* file);
+FileId keyboard_identity();
+
+// Opens the data file for reading, bytes as they are stored. Null when it
+// cannot be opened, or is not a regular file or a pipe: a folder holds no
+// data, and a device such as /dev/zero would feed a description line
+// without end. A pipe waits for its writer, as naming one means.
+std::FILE* open_data(const std::string& name);
+
+// What became of opening the report.
+enum class ReportOpen {
+  opened,     // `file` is open for writing, and empty
+  same_file,  // the name leads to the data file or to the keyboard input
+  terminal,   // the name is a terminal: the report would write over the screen
+  no_reader,  // a pipe that no process reads
+  failed,     // the system refused; `error` is its errno value
+};
+struct Report {
+  ReportOpen what = ReportOpen::failed;
+  std::FILE* file = nullptr;
+  int error = 0;
+};
+
+// Opens (creating it if need be) the report named `name`, checks on the
+// opened file that it is neither `data` nor the keyboard input nor a
+// terminal, and only then empties it. A pipe with no reader is refused at
+// once rather than waited on; a pipe that is read is written with blocking
+// writes as usual.
+Report open_report(const std::string& name, const FileId& data);
+
+}  // namespace eqreg::platform

@@ -1,0 +1,134 @@
+#include "console/text.h"
+
+#include <vector>
+
+#include "console/platform.h"
+
+namespace eqreg {
+
+namespace {
+
+void escape(std::string& out, unsigned char c) {
+  static const char hex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += hex[c >> 4];
+  out += hex[c & 15];
+}
+
+bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at the start of `t` and its code
+// point; 0 when the first byte begins none (overlong forms, surrogates and
+// values beyond U+10FFFF are not valid).
+std::size_t utf8_char(std::string_view t, char32_t& cp) {
+  auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+  unsigned char c = b(0);
+  std::size_t n;
+  char32_t min;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, cp = c & 0x1F, min = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, cp = c & 0x0F, min = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, cp = c & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (t.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!is_cont(b(i))) return 0;
+    cp = (cp << 6) | (b(i) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// One piece of a safe text that is never split: a \xNN escape, a character.
+struct Unit {
+  std::size_t from, size, cols;
+};
+
+std::vector<Unit> units(std::string_view t, bool utf8) {
+  std::vector<Unit> u;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] == '\\' && i + 3 < t.size() && t[i + 1] == 'x') {
+      u.push_back({i, 4, 4});
+      i += 4;
+      continue;
+    }
+    char32_t cp = 0;
+    std::size_t n = utf8 ? utf8_char(t.substr(i), cp) : 1;
+    if (n == 0) n = 1;
+    std::size_t cols = 1;
+    if (utf8 && n > 1) {
+      int w = platform::char_columns(cp);
+      cols = w < 0 ? 1 : static_cast<std::size_t>(w);
+    }
+    u.push_back({i, n, cols});
+    i += n;
+  }
+  return u;
+}
+
+}  // namespace
+
+std::string screen_safe(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 32 || c == 127 || (!utf8 && c >= 0x80 && c <= 0x9F)) {
+      escape(out, c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80 || !utf8) {
+      out += text[i++];
+      continue;
+    }
+    char32_t cp = 0;
+    std::size_t n = utf8_char(text.substr(i), cp);
+    if (n == 0) {
+      escape(out, c);
+      ++i;
+    } else if (cp <= 0x9F) {
+      for (std::size_t k = 0; k < n; ++k) escape(out, static_cast<unsigned char>(text[i + k]));
+      i += n;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::size_t columns(std::string_view text, bool utf8) {
+  std::size_t cols = 0;
+  for (const Unit& u : units(text, utf8)) cols += u.cols;
+  return cols;
+}
+
+std::string shortened(std::string_view text, std::size_t width, bool utf8) {
+  std::vector<Unit> u = units(text, utf8);
+  std::size_t total = 0;
+  for (const Unit& x : u) total += x.cols;
+  if (total <= width) return std::string(text);
+  if (width < 3) return std::string(width, '.');
+  // The head takes the larger half of the room, the tail what is left.
+  std::size_t room = width - 3;
+  std::size_t head_room = (room + 1) / 2;
+  std::size_t head = 0, used = 0;
+  while (head < u.size() && used + u[head].cols <= head_room) used += u[head++].cols;
+  std::size_t tail = u.size();
+  while (tail > head && used + u[tail - 1].cols <= room) used += u[--tail].cols;
+  std::string out(text.substr(0, head < u.size() ? u[head].from : text.size()));
+  out += "...";
+  if (tail < u.size()) out += text.substr(u[tail].from);
+  return out;
+}
+
+}  // namespace eqreg
