@@ -4,8 +4,11 @@
 // terminal tests use too.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +19,11 @@
 #include <vector>
 
 #include "console/mkebox.h"
+#include "console/platform.h"
 #include "console/screens.h"
 #include "console/term.h"
+
+#include "testkit.h"
 
 namespace eqreg {
 namespace {
@@ -279,19 +285,20 @@ TEST(Screens, TextsAndBoxesInOrder) {
 // standard output.
 std::string terminal_bytes(const std::function<void()>& write) {
   std::fflush(stdout);
-  char path[] = "/tmp/console_test_XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  int saved = dup(STDOUT_FILENO);
-  dup2(fd, STDOUT_FILENO);
+  const std::string path = testkit::unique_path("eqreg-terminal");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(file, nullptr);
+  int saved = dup(1);
+  dup2(fileno(file), 1);
   write();
-  dup2(saved, STDOUT_FILENO);
+  dup2(saved, 1);
   close(saved);
+  std::fclose(file);
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
-  close(fd);
-  unlink(path);
+  in.close();
+  std::remove(path.c_str());
   return s.str();
 }
 
@@ -354,6 +361,9 @@ TEST(Terminal, Sequences) {
   }
 }
 
+// The character set follows the locale on POSIX systems; on Windows it
+// follows the console's code page instead.
+#ifndef _WIN32
 TEST(Terminal, CharacterSetFromTheLocale) {
   struct Case {
     const char* lang;
@@ -368,6 +378,33 @@ TEST(Terminal, CharacterSetFromTheLocale) {
   }
   unsetenv("LC_ALL");
   std::setlocale(LC_CTYPE, "C");
+}
+#endif
+
+// Screen columns: letters one, wide East Asian characters two, combining
+// marks none, controls none that can be shown (the values every terminal
+// agrees on, from the Unicode tables).
+TEST(Platform, CharacterColumns) {
+#ifndef _WIN32
+  // The POSIX layer asks the C library, which needs a UTF-8 locale.
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+#endif
+  struct Case {
+    char32_t c;
+    int columns;
+  };
+  const Case cases[] = {
+      {U'A', 1},      {U'~', 1},      {U'\u00E9', 1}, {U'\u00C4', 1}, {U'\u0416', 1},
+      {U'\u2551', 1}, {U'\u0301', 0}, {U'\u0308', 0}, {U'\u200B', 0}, {U'\u4E2D', 2},
+      {U'\u3042', 2}, {U'\uAC00', 2}, {U'\uFF21', 2}, {0x20000, 2},   {0x07, -1},
+      {0x1B, -1},     {0x7F, -1},     {0x9B, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::char_columns(c.c), c.columns) << "U+" << std::hex << unsigned(c.c);
+  }
+#ifndef _WIN32
+  std::setlocale(LC_CTYPE, "C");
+#endif
 }
 
 }  // namespace

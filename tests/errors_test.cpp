@@ -4,8 +4,9 @@
 // number tokens).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -48,6 +49,7 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
+#if EQREG_POSIX_SHELL
 // What a run of the program left behind.
 struct Outcome {
   int status = -1;
@@ -161,11 +163,10 @@ class ProgramRun : public testing::Test {
   Outcome run_with_answers(const std::string& answers, const std::string& as = "") const {
     write("answers", answers);
     std::string d = dir_.string();
-    std::string cmd = "cd '" + d + "' && cat answers | LC_ALL=C timeout 60 " + as + " '" +
-                      EQREG_BINARY + "' >'" + d + "/screen' 2>'" + d + "/errors'";
-    int raw = std::system(cmd.c_str());
+    std::string cmd = "cd '" + d + "' && cat answers | LC_ALL=C timeout 60 " + as + " " +
+                      EQREG_COMMAND + " >'" + d + "/screen' 2>'" + d + "/errors'";
     Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.status = testkit::shell(cmd);
     o.screen = read("screen");
     o.errors = read("errors");
     for (const std::string& m : row24_messages(o.screen)) expect_fits_row(m);
@@ -191,6 +192,8 @@ std::vector<std::string> error_lines(const std::string& errors) {
 
 bool completed(const Outcome& o) { return o.screen.find("Completed") != std::string::npos; }
 
+#endif  // EQREG_POSIX_SHELL
+
 TEST(Row24Message, EscapesAreNotSplit) {
   // A name of control bytes only: every kept piece of the shortened name is
   // whole \xNN escapes, on both sides of the "...".
@@ -206,6 +209,7 @@ TEST(Row24Message, EscapesAreNotSplit) {
   }
 }
 
+#if EQREG_POSIX_SHELL
 // ---------------------------------------------------------------------------
 // The dialogue: names that cannot be used, the same file under another name,
 // entries at the choice prompt, the end of keyboard input, a report that
@@ -654,6 +658,7 @@ TEST_F(ProgramRun, HugeDescriptionLineAndTokensAreHarmless) {
 
 // ---------------------------------------------------------------------------
 // From inside: the row-24 message on the in-memory screen.
+#endif  // EQREG_POSIX_SHELL
 
 TEST(Row24Message, ShortMessageStaysInItsRow) {
   eqreg::Grid g;
@@ -720,6 +725,8 @@ class Recorder : public eqreg::Screen {
   std::string bytes;
 };
 
+// Columns counted by the C library's wcwidth, which Windows does not have.
+#ifndef _WIN32
 // The screen columns of UTF-8 text, as a terminal counts them.
 std::size_t screen_columns(const std::string& text) {
   std::mbstate_t state{};
@@ -773,6 +780,8 @@ TEST(Row24Message, CountsScreenColumnsUnderUtf8) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+#endif
+
 TEST(Row24Message, C1ControlsAndBrokenUtf8AreEscaped) {
   // What a file name or a data file may hold, as a UTF-8 terminal and an
   // 8-bit terminal must be shown it.
@@ -806,6 +815,16 @@ TEST(Row24Message, C1ControlsAndBrokenUtf8AreEscaped) {
 // ---------------------------------------------------------------------------
 // From inside: the keyboard's number reader.
 
+// What is typed, as a keyboard stream to read it from: a file of these
+// bytes in the test's temporary folder, opened for reading.
+std::FILE* typed_in(const std::string& bytes) {
+  const std::string path = testkit::unique_path("eqreg-typed");
+  spit(path, bytes);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::remove(path.c_str());  // gone when it is closed (at once where open files can be removed)
+  return in;
+}
+
 struct Read {
   eqreg::Keyboard::Number kind;
   long value;  // for `ok`
@@ -834,9 +853,7 @@ TEST(KeyboardNumber, TakesSignAndDigitsAndDiscardsNonNumbers) {
       {"3", {{N::ok, 3}, {N::eof, 0}}, ""},
   };
   for (const NumberCase& c : cases) {
-    std::FILE* in = *c.typed == '\0'
-                        ? std::fopen("/dev/null", "r")
-                        : fmemopen(const_cast<char*>(c.typed), std::strlen(c.typed), "r");
+    std::FILE* in = typed_in(c.typed);
     ASSERT_NE(in, nullptr);
     eqreg::Keyboard keys(in);
     for (const Read& r : c.reads) {
@@ -859,7 +876,7 @@ TEST(KeyboardNumber, BeyondSixteenBitsStaysOutsideOneToFour) {
   // 65537 is 1 modulo 65536 and -65535 is 1 too; neither may become 1.
   for (const char* typed :
        {"65537", "65538", "-65535", "131073", "4294967297", "99999999999999999999999999999"}) {
-    std::FILE* in = fmemopen(const_cast<char*>(typed), std::strlen(typed), "r");
+    std::FILE* in = typed_in(typed);
     eqreg::Keyboard keys(in);
     long v = 0;
     std::string entry;
@@ -872,7 +889,7 @@ TEST(KeyboardNumber, BeyondSixteenBitsStaysOutsideOneToFour) {
 
 TEST(KeyboardToken, DiscardsAnEntryBeyondItsBound) {
   std::string typed = std::string(100000, 'n') + " second\n";
-  std::FILE* in = fmemopen(typed.data(), typed.size(), "r");
+  std::FILE* in = typed_in(typed);
   eqreg::Keyboard keys(in);
   std::string t;
   using E = eqreg::Keyboard::Entry;

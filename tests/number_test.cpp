@@ -54,7 +54,8 @@ bool reference(const std::string& text, double& value) {
     if (in.get() != static_cast<unsigned char>(c))
       return ::testing::AssertionFailure() << where << " was not read whole";
   }
-  if (in.get() != eof) return ::testing::AssertionFailure() << where << " was not read whole";
+  if (in.get() != eqreg::eof)
+    return ::testing::AssertionFailure() << where << " was not read whole";
   if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
     char g[40], w[40];
     std::snprintf(g, sizeof g, "%a", got);

@@ -3,7 +3,6 @@
 // the layouts of the tokens that must all read alike.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +36,7 @@ namespace fs = std::filesystem;
 // What is left of the input, up to its end.
 std::string rest(TextIn& in) {
   std::string s;
-  for (int c; (c = in.get()) != eof;) s.push_back(static_cast<char>(c));
+  for (int c; (c = in.get()) != eqreg::eof;) s.push_back(static_cast<char>(c));
   return s;
 }
 
@@ -382,6 +381,7 @@ TEST(LineCopy, ADescriptionThatLooksLikeDataIsOnlyCopied) {
 
 // ---------------------------------------------------------------- the program
 
+#if EQREG_POSIX_SHELL
 TEST(Program, RefusesADataFileWhoseDescriptionIsCutByCtrlZ) {
   fs::path dir = fs::path(testing::TempDir()) / "eqreg_reader_ctrlz";
   fs::create_directories(dir);
@@ -391,10 +391,8 @@ TEST(Program, RefusesADataFileWhoseDescriptionIsCutByCtrlZ) {
     out << "first line\r\nsec\x1aond line\r\nthird line\r\nA 3 1 2 2 3 3 5\r\nB 3 1 1 2 2 3 4\r\n";
   }
   std::string cmd = "printf '" + data.string() + " " + report.string() + " 4\\n' | " +
-                    EQREG_BINARY + " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), exit_data) << "the data file is refused";
+                    EQREG_COMMAND + " >/dev/null 2>&1";
+  EXPECT_EQ(testkit::shell(cmd), exit_data) << "the data file is refused";
   std::string text = slurp(report);
   std::string expected_start =
       heading_lines + "first line\r\nsec\r\nTransformation applied :  None\r\n\r\n";
@@ -404,5 +402,6 @@ TEST(Program, RefusesADataFileWhoseDescriptionIsCutByCtrlZ) {
   EXPECT_NE(last.find("no groups"), std::string::npos) << last;
   EXPECT_EQ(last.substr(last.size() - 2), "\r\n");
 }
+#endif
 
 }  // namespace

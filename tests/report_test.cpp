@@ -9,7 +9,6 @@
 // on quantities set by hand.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -499,6 +498,7 @@ std::string report_of(const std::string& data, int choice) {
   return out;
 }
 
+#if EQREG_POSIX_SHELL
 // Runs the built program on a data file with its three answers piped in;
 // returns the exit status and the report.
 std::pair<int, std::string> run_program(const std::string& data, int choice,
@@ -511,10 +511,10 @@ std::pair<int, std::string> run_program(const std::string& data, int choice,
     f << data;
   }
   std::string cmd = "printf '" + in.string() + " " + out.string() + " " + std::to_string(choice) +
-                    "\\n' | " + EQREG_BINARY + " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out)};
+                    "\\n' | " + EQREG_COMMAND + " >/dev/null 2>&1";
+  return {testkit::shell(cmd), slurp(out)};
 }
+#endif
 
 // ---------------------------------------------------------------- whole reports
 
@@ -538,6 +538,7 @@ TEST(WholeReport, MatchesTheIndependentComputationByteForByte) {
   }
 }
 
+#if EQREG_POSIX_SHELL
 TEST(WholeReport, TheProgramWithPipedAnswersWritesTheSameReport) {
   // The data file with CR LF line ends, as written on the program's platform.
   for (int choice : {1, 4}) {
@@ -549,6 +550,7 @@ TEST(WholeReport, TheProgramWithPipedAnswersWritesTheSameReport) {
         report, joined(expected_lines(dose_response, choice, figures_of(dose_response, choice))));
   }
 }
+#endif
 
 // ---------------------------------------------------------------- rows that carry a rule of the
 // analysis

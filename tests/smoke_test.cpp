@@ -15,8 +15,8 @@ using testkit::slurp;
 TEST(Smoke, PipedAnswersGiveTheWholeReport) {
   std::string report = testing::TempDir() + "smoke_report.txt";
   std::string cmd = std::string("printf '") + EQREG_EXAMPLES + "/grunfeld.dat " + report +
-                    " 1\\n' | " + EQREG_BINARY + " >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+                    " 1\\n' | " + EQREG_COMMAND + " >/dev/null";
+  ASSERT_EQ(testkit::shell(cmd), 0);
   std::string text = slurp(report);
   int lines = 0;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) lines += text[i] == '\r' && text[i + 1] == '\n';
@@ -30,9 +30,9 @@ TEST(Smoke, AScreenThatGoesAwayDoesNotStopTheReport) {
   std::string report = testing::TempDir() + "smoke_closed_screen.txt";
   std::string status = testing::TempDir() + "smoke_closed_screen.status";
   std::string cmd = std::string("{ sleep 1; printf '") + EQREG_EXAMPLES + "/grunfeld.dat " +
-                    report + " 1\\n' | " + EQREG_BINARY + "; echo $? >" + status + "; } | true";
+                    report + " 1\\n' | " + EQREG_COMMAND + "; echo $? >" + status + "; } | true";
   std::remove(report.c_str());
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(testkit::shell(cmd), 0);
   EXPECT_EQ(slurp(status), "0\n") << "the run ends as usual";
   EXPECT_EQ(testkit::lines_of(slurp(report)).size(), 43u) << "the report is complete";
 }

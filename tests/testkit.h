@@ -1,13 +1,45 @@
 // Small helpers the tests share: a file's bytes, a report's lines, line ends.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+// Whether the tests can run the built program through a POSIX shell
+// (std::system with pipes, redirections and the usual tools), and the
+// shell words that run it (program.h, made by the build: the emulator of a
+// cross build, then the program).
+#ifdef _WIN32
+#define EQREG_POSIX_SHELL 0
+#else
+#define EQREG_POSIX_SHELL 1
+#include <sys/wait.h>
+
+#include "program.h"
+#endif
+
 namespace testkit {
+
+#if EQREG_POSIX_SHELL
+// Runs a shell command; its exit status, or -1 when it did not exit.
+inline int shell(const std::string& command) {
+  int raw = std::system(command.c_str());
+  return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+#endif
+
+// A path in the temporary folder that no other test, nor another run of
+// this one, uses at the same time.
+inline std::string unique_path(const std::string& stem) {
+  std::random_device random;
+  return testing::TempDir() + stem + "-" + std::to_string(random()) + std::to_string(random());
+}
 
 // The bytes of a file, exactly as stored.
 inline std::string slurp(const std::filesystem::path& path) {

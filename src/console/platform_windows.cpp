@@ -1,0 +1,279 @@
+// The platform layer on Windows (built with MinGW-w64; the calls are those
+// of the Windows API and of the C runtime that every Windows compiler has).
+//
+// File names are passed on as typed. A name that is valid UTF-8 is taken
+// as UTF-8; any other name is taken in the console's input code page (the
+// system's ANSI code page when there is no console), which is what a
+// console that does not use UTF-8 sends for letters such as "é". Either
+// way the name is converted to UTF-16 and opened with the wide calls, so
+// that every name the file system holds can be reached.
+//
+// What Windows does not have is left out: there are no FIFOs (a named pipe
+// without a reader fails to open, and is refused like any name that cannot
+// be written), no hang-up signal and no file-size limit that raises a
+// signal; a closed pipe makes a write fail without any signal.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/platform.h"
+
+namespace eqreg::platform {
+
+namespace {
+
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+bool is_console(HANDLE h) {
+  DWORD mode = 0;
+  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+// The name as UTF-16, for the wide calls.
+std::wstring wide_name(const std::string& name) {
+  for (UINT cp : {static_cast<UINT>(CP_UTF8), GetConsoleCP(), static_cast<UINT>(CP_ACP)}) {
+    if (cp == 0) continue;  // no console
+    DWORD flags = cp == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    int n = MultiByteToWideChar(cp, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (n <= 0 && !name.empty()) continue;
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(cp, flags, name.data(), static_cast<int>(name.size()), w.data(), n);
+    return w;
+  }
+  return {};
+}
+
+// A file on a disk is known by its volume's serial number and its index on
+// that volume; a pipe or a device has no such identity.
+FileId id_of(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+      GetFileInformationByHandle(h, &info) == 0) {
+    return {};
+  }
+  return {true, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The console's output code page when the program started, given back at
+// its end, so that the console is left as it was found.
+UINT first_codepage = 0;
+
+void restore_codepage() {
+  if (first_codepage != 0) SetConsoleOutputCP(first_codepage);
+}
+
+void (*leave_hook)() = nullptr;
+
+// The status of a program that Ctrl-C ends on Windows (STATUS_CONTROL_C_EXIT).
+constexpr UINT ctrl_c_status = 0xC000013AU;
+
+// Runs in a thread of its own that the system starts for the event.
+BOOL WINAPI interrupted(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:  // the console window is closed: the hang-up of Windows
+      if (leave_hook != nullptr) leave_hook();
+      restore_codepage();
+      // Ended at once, as a signal would end it: the main thread is left
+      // where it is, and nothing is flushed or closed behind its back.
+      TerminateProcess(GetCurrentProcess(), ctrl_c_status);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void open_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (_get_osfhandle(fd) == -1) {
+      int got = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+      if (got >= 0 && got != fd) {
+        _dup2(got, fd);
+        _close(got);
+      }
+    }
+    // Bytes as they are, as on other systems: the answers' CR bytes are the
+    // keyboard reader's to drop, and the screen and the messages are
+    // written as the program makes them.
+    _setmode(fd, _O_BINARY);
+  }
+}
+
+// Nothing to do: a write to a closed pipe fails with an error and raises no
+// signal on Windows, and no file-size limit raises one either.
+void ignore_write_signals() {}
+
+void on_interrupt(void (*leave)()) {
+  leave_hook = leave;
+  SetConsoleCtrlHandler(interrupted, TRUE);
+}
+
+Charset console_charset() {
+  HANDLE out = handle_of(1);
+  if (is_console(out)) {
+    // The escape sequences of the screens are understood by consoles from
+    // Windows 10 on, once this mode is set; older ones show them as text.
+    DWORD mode = 0;
+    GetConsoleMode(out, &mode);
+    SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    UINT cp = GetConsoleOutputCP();
+    // Code page 437 shows the box characters as single bytes; any other
+    // code page is switched to UTF-8 for the run.
+    if (cp != CP_UTF8 && cp != 437 && SetConsoleOutputCP(CP_UTF8) != 0) {
+      first_codepage = cp;
+      std::atexit(restore_codepage);
+    }
+  }
+  // The console's code page also tells how the output is meant to be read
+  // when it goes to a file or a pipe; without a console it is 0.
+  switch (GetConsoleOutputCP()) {
+    case CP_UTF8:
+      return Charset::utf8;
+    case 437:
+      return Charset::cp437;
+    default:
+      return Charset::other;
+  }
+}
+
+bool is_terminal(int fd) { return is_console(handle_of(fd)); }
+
+bool window_size(int& cols, int& rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(handle_of(1), &info) == 0) return false;
+  cols = info.srWindow.Right - info.srWindow.Left + 1;
+  rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  return cols > 0 && rows > 0;
+}
+
+bool write_screen(const char* data, std::size_t size) {
+  HANDLE out = handle_of(1);
+  while (size > 0) {
+    DWORD chunk = size > 65536 ? 65536 : static_cast<DWORD>(size);
+    DWORD done = 0;
+    if (WriteFile(out, data, chunk, &done, nullptr) == 0 || done == 0) return false;
+    data += done;
+    size -= done;
+  }
+  return true;
+}
+
+namespace {
+
+struct Range {
+  char32_t first, last;
+};
+
+// Characters that take no column of their own: the combining marks of the
+// scripts data files are likely to hold, zero-width spaces and joiners,
+// variation selectors.
+constexpr Range zero_width[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},   {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F},   {0x0670, 0x0670},
+    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},   {0x0711, 0x0711},
+    {0x0730, 0x074A}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948},   {0x094D, 0x094D},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},   {0x3099, 0x309A},
+    {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+};
+
+// Characters that take two columns: the wide East Asian ranges (Hangul
+// Jamo, CJK symbols, kana, ideographs, Hangul syllables, compatibility and
+// full-width forms) and the emoji blocks that terminals draw wide.
+constexpr Range two_wide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},
+    {0x3041, 0x3247},   {0x3250, 0x4DBF},   {0x4E00, 0xA4CF},   {0xA960, 0xA97F},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF},
+    {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+template <std::size_t N>
+bool in(const Range (&table)[N], char32_t c) {
+  for (const Range& r : table) {
+    if (c >= r.first && c <= r.last) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int char_columns(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+    return -1;
+  }
+  if (in(zero_width, c)) return 0;
+  if (in(two_wide, c)) return 2;
+  return 1;
+}
+
+FileId identity(const std::string& name) {
+  // Opened for no access at all, only to be asked which file it is; a
+  // folder needs the backup flag to be opened.
+  HANDLE h = CreateFileW(wide_name(name).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  FileId id = id_of(h);
+  CloseHandle(h);
+  return id;
+}
+
+FileId identity(std::FILE* file) {
+  if (file == nullptr) return {};
+  return id_of(handle_of(_fileno(file)));
+}
+
+FileId keyboard_identity() { return id_of(handle_of(0)); }
+
+std::FILE* open_data(const std::string& name) {
+  std::FILE* f = _wfopen(wide_name(name).c_str(), L"rb");
+  if (f == nullptr) return nullptr;
+  // A file on a disk or a pipe; a device (the console, NUL, a serial port)
+  // holds no data set.
+  DWORD type = GetFileType(handle_of(_fileno(f)));
+  if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
+    std::fclose(f);
+    errno = ENODEV;
+    return nullptr;
+  }
+  return f;
+}
+
+Report open_report(const std::string& name, const FileId& data) {
+  Report r;
+  // Opened, or created, without emptying it: it is emptied only once it is
+  // known to be neither the data file nor the keyboard input.
+  int fd = _wopen(wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    r.error = errno;
+    return r;
+  }
+  HANDLE h = handle_of(fd);
+  FileId id = id_of(h);
+  if (same(id, data) || same(id, keyboard_identity())) {
+    r.what = ReportOpen::same_file;
+  } else if (is_console(h)) {
+    r.what = ReportOpen::terminal;  // CON, CONOUT$
+  } else if (GetFileType(h) == FILE_TYPE_DISK && (r.error = _chsize_s(fd, 0)) != 0) {
+    // r.error holds the reason
+  } else if ((r.file = _fdopen(fd, "wb")) != nullptr) {
+    r.what = ReportOpen::opened;
+    return r;
+  } else {
+    r.error = errno;
+  }
+  _close(fd);
+  return r;
+}
+
+}  // namespace eqreg::platform

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The same runs, byte for byte, from two builds of eqreg.
+
+Usage: same_runs.py REFERENCE EXAMPLES -- COMMAND...
+
+REFERENCE is the program built natively on this machine (x86-64, the x87
+arithmetic), EXAMPLES the folder of example data sets, and COMMAND the
+words that run the build under test (an emulator first for a cross build:
+wine for Windows, qemu-user for another processor). Both are run in a
+folder of their own on the same data files with the same answers piped
+in, and must give the same exit status, the same report, the same
+standard error and the same screen bytes: every example under each of the
+four choices, then data sets that are refused and answers that are.
+"""
+import concurrent.futures
+import difflib
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+D = "d1\nd2\nd3\n"
+GOOD = "MALE 4\n1 2\n2 3\n3 5\n4 4\nFEM 3\n1 1\n2 3\n3 4\n"
+
+# Data sets that are refused, each named for its fault: (file bytes, choice).
+REFUSED = {
+    "too_few_pairs": (D + "A 2\n1 2\n2 3\nB 3\n1 1\n2 3\n3 4\n", 4),
+    "letter_for_a_number": (D + "A 3\n1 2\n2 x\n3 5\nB 3\n1 1\n2 3\n3 4\n", 4),
+    "count_missing": (D + "A\n", 4),
+    "file_ends_in_a_group": (D + "A 4\n1 2\n2 3\n", 4),
+    "log_of_zero": (D + "A 3\n0 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n", 1),
+    "log_of_a_negative": (D + "A 3\n1 -2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n", 3),
+    "no_spread_of_x": (D + "A 3\n2 2\n2 3\n2 5\nB 3\n1 1\n2 3\n3 4\n", 4),
+    "name_too_long": (D + "GROUPNAME 3\n1 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n", 4),
+    "count_as_decimal": (D + "A 3.5\n1 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n", 4),
+    "description_only": ("d1\nd2\n", 4),
+    "crlf_and_ctrl_z": (D.replace("\n", "\r\n") + GOOD.replace("\n", "\r\n") + "\x1a junk", 2),
+}
+
+# Answers that are refused before a run, then a good one (the data file is
+# good.dat): a missing file, the data file's own name as the report, a
+# choice out of range, and answers that end too early.
+DIALOGUES = {
+    "missing_then_found": "nosuch.dat good.dat r.txt 4\n",
+    "report_is_the_data_file": "good.dat good.dat r.txt 4\n",
+    "report_is_the_data_file_respelled": "good.dat ./good.dat r.txt 4\n",
+    "choices_out_of_range": "good.dat r.txt 0 5 x -1 4\n",
+    "answers_end_at_the_data_name": "nosuch.dat\n",
+    "answers_end_at_the_choice": "good.dat r.txt 7\n",
+}
+
+
+def run(command, folder, answers):
+    done = subprocess.run(command, cwd=folder, input=answers.encode(), capture_output=True,
+                          timeout=120, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin",
+                                            **extra_env})
+    report = folder / "r.txt"
+    return {"status": done.returncode, "screen": done.stdout, "errors": done.stderr,
+            "report": report.read_bytes() if report.exists() else None}
+
+
+def compare(name, ref, got):
+    bad = []
+    for what in ("status", "report", "errors", "screen"):
+        if ref[what] != got[what]:
+            text = []
+            if isinstance(ref[what], bytes) and isinstance(got[what], bytes):
+                text = difflib.unified_diff(
+                    ref[what].decode("latin-1").splitlines(),
+                    got[what].decode("latin-1").splitlines(), "reference", "under test",
+                    lineterm="", n=1)
+            bad.append(f"{name}: the {what} differs: {ref[what]!r:.200} against "
+                       f"{got[what]!r:.200}\n" + "\n".join(list(text)[:8]))
+    return bad
+
+
+def main():
+    if "--" not in sys.argv or sys.argv.index("--") != 3:
+        sys.exit(__doc__)
+    reference = [str(Path(sys.argv[1]).resolve())]
+    examples = Path(sys.argv[2]).resolve()
+    tested = sys.argv[4:]
+    runs = []  # (name, files to copy or write, answers)
+    for data in sorted(examples.glob("*.dat")):
+        for choice in (1, 2, 3, 4):
+            runs.append((f"{data.name}, choice {choice}", {data.name: data.read_bytes()},
+                         f"{data.name} r.txt {choice}\n"))
+    for name, (text, choice) in REFUSED.items():
+        runs.append((name, {"d.dat": text.encode("latin-1")}, f"d.dat r.txt {choice}\n"))
+    for name, answers in DIALOGUES.items():
+        runs.append((name, {"good.dat": (D + GOOD).encode()}, answers))
+
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="eqreg-same-runs-") as top:
+        top = Path(top)
+        # A first run readies the emulator (wine makes its prefix), whose
+        # own messages must not count.
+        run(tested, top, "")
+
+        def both(i):
+            name, files, answers = runs[i]
+            results = []
+            for side, command in (("reference", reference), ("tested", tested)):
+                folder = top / f"{i}-{side}"
+                folder.mkdir()
+                for file, data in files.items():
+                    (folder / file).write_bytes(data)
+                results.append(run(command, folder, answers))
+                shutil.rmtree(folder)
+            return compare(name, *results)
+
+        # A few at a time: an emulator takes a while to start.
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            for bad in pool.map(both, range(len(runs))):
+                failures += bad
+    for f in failures:
+        print(f)
+    print(f"{len(runs)} runs, {len(failures)} differences")
+    return 1 if failures else 0
+
+
+extra_env = {}
+if __name__ == "__main__":
+    import os
+    # What the emulators need from the environment (wine's prefix and its
+    # messages are set on the command line by the build).
+    extra_env = {k: v for k, v in os.environ.items() if k in ("HOME", "TMPDIR", "DISPLAY")}
+    sys.exit(main())
