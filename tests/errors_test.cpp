@@ -4,6 +4,7 @@
 // number tokens).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -157,12 +158,16 @@ class ProgramRun : public testing::Test {
   std::string read(const std::string& name) const { return slurp(path(name)); }
 
   // Runs the program in the folder with `answers` piped to its keyboard;
-  // `as` goes before the program's path (to run it as another user).
-  Outcome run_with_answers(const std::string& answers, const std::string& as = "") const {
+  // `as` goes before the program's path (to run it as another user),
+  // `setup` is a shell command run first in the same shell (a limit),
+  // `redirect` follows the program's own redirections (to close one).
+  Outcome run_with_answers(const std::string& answers, const std::string& as = "",
+                           const std::string& setup = "", const std::string& redirect = "") const {
     write("answers", answers);
     std::string d = dir_.string();
-    std::string cmd = "cd '" + d + "' && cat answers | LC_ALL=C timeout 60 " + as + " '" +
-                      EQREG_BINARY + "' >'" + d + "/screen' 2>'" + d + "/errors'";
+    std::string cmd = "cd '" + d + "' && (" + setup + " cat answers | LC_ALL=C timeout 60 " + as +
+                      " '" + EQREG_BINARY + "' >'" + d + "/screen' 2>'" + d + "/errors' " +
+                      redirect + ")";
     int raw = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -265,6 +270,34 @@ std::vector<DialogueCase> dialogue_cases() {
      {"data file"}},
     {"InputEndsAtReportName", "good.dat\n", stopped, {}, "", 0, {"report"}},
     {"InputEndsAtChoice", "good.dat r.txt\n", stopped, {}, "", 0, {"transformation"}},
+    // The report's name is checked on the opened file too.
+    {"ReportIsTheKeyboardPipe", "good.dat /dev/stdin r.txt 4\n", ok,
+     {{is_input("/dev/stdin")}}, "r.txt", 4, {}},
+    {"ReportIsTheKeyboardByFdPath", "good.dat /proc/self/fd/0 r.txt 4\n", ok,
+     {{is_input("/proc/self/fd/0")}}, "r.txt", 4, {}},
+    {"ReportIsAPipeNobodyReads", "good.dat fifo r.txt 4\n", ok,
+     {{"\"fifo\"", "cannot be written", "no process reads"}}, "r.txt", 4, {}},
+    // Answers are bounded, and CR LF line ends are line ends.
+    {"DataNameBeyondItsBound", std::string(5000, 'n') + "x good.dat r.txt 4\n", ok,
+     {{"file \"nnn", "longer than 4096 bytes"}}, "r.txt", 4, {}},
+    {"ReportNameBeyondItsBound", "good.dat " + std::string(5000, 'o') + " r.txt 4\n", ok,
+     {{"file \"ooo", "longer than 4096 bytes"}}, "r.txt", 4, {}},
+    {"ChoiceBeyondItsBoundDropped", "good.dat r.txt " + std::string(5000, '2') + " 3\n", ok, {},
+     "r.txt", 3, {}},
+    {"AnswersWithCrLfLineEnds", "good.dat\r\nr.txt\r\n4\r\n", ok, {}, "r.txt", 4, {}},
+    // When the answers run out after a refusal, the last one is quoted.
+    {"InputEndsAfterDataRefusalQuotesIt", "nosuch.dat\n", stopped, {{not_found("nosuch.dat")}},
+     "", 0, {"data file that can be read", "(last: \"nosuch.dat\", not found)"}},
+    {"InputEndsAfterReportRefusalQuotesIt", "good.dat good.dat\n", stopped,
+     {{is_input("good.dat")}}, "", 0,
+     {"report file that can be written", "(last: \"good.dat\", is input file name)"}},
+    {"InputEndsAfterUnwritableReportQuotesIt", "good.dat nodir/r.txt\n", stopped,
+     {{"\"nodir/r.txt\"", std::strerror(ENOENT)}}, "", 0,
+     {"(last: \"nodir/r.txt\", cannot be written: " + std::string(std::strerror(ENOENT)) + ")"}},
+    {"InputEndsAfterChoiceRefusalQuotesIt", "good.dat r.txt 5\n", stopped, {}, "", 0,
+     {"transformation from 1 to 4", "(last: \"5\", not from 1 to 4)"}},
+    {"InputEndsAfterChoiceWordQuotesIt", "good.dat r.txt two\n", stopped, {}, "", 0,
+     {"(last: \"two\", not a number)"}},
     {"ReportOnFullDevice", "good.dat /dev/full 4\n", stopped, {}, "", 0,
      {"\"/dev/full\"", std::strerror(ENOSPC)}},
   };
@@ -283,6 +316,7 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   fs::create_directory(path("sub"));
   fs::create_symlink("good.dat", path("soft.dat"));
   fs::create_hard_link(path("good.dat"), path("hard.dat"));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0) << std::strerror(errno);
 
   Outcome o = run_with_answers(c.answers);
 
@@ -366,6 +400,33 @@ TEST_F(ProgramRun, RefusedSameFileIsNeverOpenedForWriting) {
   EXPECT_EQ(shown[2], is_input(".//good.dat"));
   EXPECT_EQ(read("good.dat"), data);
   EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
+TEST_F(ProgramRun, ReportReachingTheDataFileByAnotherPathIsRefused) {
+  // The program's descriptor 3 is its data file once every other one above
+  // standard error is closed; a bind mount (root only, in a mount namespace
+  // of its own) is the same file under another name.
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  write("bound.dat", "");
+  bool bind = geteuid() == 0 && std::system("unshare -m true 2>/dev/null") == 0;
+  std::string answers =
+      "good.dat /proc/self/fd/3 " + std::string(bind ? "bound.dat " : "") + "r.txt 4\n";
+  std::string setup =
+      bind ? "unshare -m sh -c 'mount --bind good.dat bound.dat && exec \"$0\" \"$@\"' " : "";
+  Outcome o = run_with_answers(answers, setup, "", "3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), bind ? 2u : 1u) << o.errors;
+  EXPECT_EQ(shown[0], is_input("/proc/self/fd/3"));
+  if (bind) {
+    EXPECT_EQ(shown[1], is_input("bound.dat"));
+  }
+  EXPECT_EQ(read("good.dat"), data);
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+  if (!bind)
+    GTEST_SKIP() << "the bind mount needs root and a mount namespace; only the "
+                    "descriptor path was tried";
 }
 
 TEST_F(ProgramRun, LongNamesAreTakenAndUsedWhole) {
@@ -519,7 +580,7 @@ std::vector<DataCase> data_cases() {
     {"AllYEqual", d + "MALE 3\n1 2\n2 2\n3 2\n" + g2, 4, {"group \"MALE\"", "Y", "equal"}},
     {"AllXEqualAfterLog", d + male3 + "FEM 3\n2 1\n2 3\n2 4\n", 2, {"group \"FEM\"", "X", "equal"}},
     {"SquaresOverflow", d + "MALE 3\n1e200 1\n2e200 3\n3e200 2\n" + g2, 4,
-     {"group \"MALE\"", "too large"}},
+     {"group \"MALE\"", "arithmetic", "beyond the range"}},
     {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
      {"group \"MALE\"", "too close"}},
     // The squares near 3e16 are stored to 4 units; a spread of 0.02 in them
