@@ -49,6 +49,8 @@ add_custom_command(OUTPUT ${eqreg_docs}/changelog ${eqreg_docs}/changelog.gz
   COMMENT "Making the Debian changelog from CHANGELOG.md"
   VERBATIM)
 add_custom_target(eqreg_docs ALL DEPENDS ${eqreg_docs}/eqreg.1.gz ${eqreg_docs}/changelog.gz)
+# Built with the program, so that whatever builds it can install it.
+add_dependencies(eqreg eqreg_docs)
 
 # The licence text as the copyright file's last paragraph wants it: each line
 # indented by one blank, an empty line written as " .".
