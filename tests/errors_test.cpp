@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -427,6 +428,123 @@ TEST_F(ProgramRun, ReportReachingTheDataFileByAnotherPathIsRefused) {
   if (!bind)
     GTEST_SKIP() << "the bind mount needs root and a mount namespace; only the "
                     "descriptor path was tried";
+}
+
+std::string pairs(int n);
+
+// Runs the program with a file-size limit of 1024 bytes (set in the child
+// by prlimit, in bytes whatever the shell), its screen passed on by a pipe
+// so that the limit does not cut the screen short; its exit status is left
+// in the file "status".
+const std::string file_size_limit =
+    "sh -c '{ prlimit --fsize=1024:1024 \"$0\"; echo $? >status; } | cat'";
+
+TEST_F(ProgramRun, ReportBeyondTheFileSizeLimitIsAWriteFailure) {
+  // A limit of 1024 bytes: the heading fits, the tables do not. The run
+  // says so and ends with status 2 instead of a signal.
+  write("good.dat", described + good_groups);
+  Outcome o = run_with_answers("good.dat r.txt 4\n", file_size_limit);
+  EXPECT_EQ(read("status"), "2\n") << o.errors;
+  EXPECT_FALSE(completed(o));
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 1u) << o.errors;
+  EXPECT_NE(errors[0].find("the report \"r.txt\" could not be written: " +
+                           std::string(std::strerror(EFBIG))),
+            std::string::npos)
+      << errors[0];
+}
+
+TEST_F(ProgramRun, RefusedDataAndAFailedReportAreBothSaid) {
+  // A description line of 800 bytes: the heading's 950 bytes fit the
+  // limit of 1024, the refusal line that follows does not.
+  std::string data = std::string(800, 'd') + "\nd2\nd3\nMALE 3\n1 2\n2 3\n";
+  write("bad.dat", data);
+  Outcome o = run_with_answers("bad.dat r.txt 4\n", file_size_limit);
+  EXPECT_EQ(read("status"), "2\n") << o.errors;
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 2u) << o.errors;
+  EXPECT_NE(errors[0].find("pair 3"), std::string::npos) << "the data refusal first";
+  EXPECT_NE(errors[1].find("could not be written"), std::string::npos) << "then the failure";
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 1u);
+  expect_shortened_from(shown[0], errors[0]);
+  EXPECT_EQ(read("bad.dat"), data);
+}
+
+TEST_F(ProgramRun, ReportOnAFullDeviceStopsBeforeTheDataAreRead) {
+  // The heading is sent before any pair is read: the failure is found
+  // there, and no refusal of the (broken) data set follows it.
+  write("bad.dat", described + "MALE 3\n1 2\n");
+  Outcome o = run_with_answers("bad.dat /dev/full 4\n");
+  EXPECT_EQ(o.status, 2) << o.errors;
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 1u) << o.errors;
+  EXPECT_NE(errors[0].find(std::strerror(ENOSPC)), std::string::npos) << errors[0];
+}
+
+TEST_F(ProgramRun, ReportOnAFullFileSystemIsAWriteFailure) {
+  // A file system of one page (root only, in a mount namespace of its own);
+  // a description line of 16 KB cannot be copied into it.
+  if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "a tiny file system needs root and a mount namespace";
+  }
+  fs::create_directory(path("tiny"));
+  const std::string data = std::string(16384, 'd') + "\n" + "d2\nd3\n" + good_groups;
+  write("good.dat", data);
+  Outcome o = run_with_answers(
+      "good.dat tiny/r.txt 4\n",
+      "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs tiny && exec \"$0\"' ");
+  EXPECT_EQ(o.status, 2) << o.errors;
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 1u) << o.errors;
+  EXPECT_NE(errors[0].find("\"tiny/r.txt\" could not be written: " +
+                           std::string(std::strerror(ENOSPC))),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(read("good.dat"), data);
+}
+
+TEST_F(ProgramRun, ClosedStandardStreamsAreNotTakenByFiles) {
+  // With standard error closed, the report would become descriptor 2 and
+  // receive the math library's line; with output closed, descriptor 1.
+  write("zero.dat", described + "MALE 3\n0 2\n2 3\n3 5\n" + second_group);
+  for (const char* closed : {"2>&-", ">&-", "<&- 0<answers >&- 2>&-"}) {
+    std::error_code ec;
+    fs::remove(path("r.txt"), ec);
+    Outcome o = run_with_answers("zero.dat r.txt 1\n", "", "", closed);
+    EXPECT_EQ(o.status, 1) << closed;
+    std::string report = read("r.txt");
+    EXPECT_EQ(report.find("log:"), std::string::npos) << closed << ": " << report;
+    EXPECT_EQ(report.find("\x1b"), std::string::npos) << closed << ": the screen went into it";
+    EXPECT_NE(report.find("Analysis not carried out"), std::string::npos) << closed;
+  }
+}
+
+TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
+  // The program waits at the data file's prompt; a termination request or a
+  // hang-up ends it with that signal, the cursor put on row 25 first.
+  for (int sig : {SIGTERM, SIGHUP}) {
+    std::string d = dir_.string();
+    std::string cmd = "cd '" + d + "' && { sleep 30 | '" + EQREG_BINARY +
+                      "' >screen 2>errors & pid=$!; sleep 0.5; kill -" + std::to_string(sig) +
+                      " $pid; wait $pid; echo $? >status; }";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(read("status"), std::to_string(128 + sig) + "\n") << "signal " << sig;
+    std::string screen = read("screen");
+    ASSERT_GE(screen.size(), 7u);
+    EXPECT_EQ(screen.substr(screen.size() - 7), "\x1b[25;1H") << "signal " << sig;
+    EXPECT_NE(screen.find("Enter the data file name"), std::string::npos)
+        << "what was drawn before is sent first";
+  }
+}
+
+TEST_F(ProgramRun, CountsTotallingTheLimitAreAccepted) {
+  write("full.dat", described + "MALE 16384\n" + pairs(16384) + "FEM 16383\n" + pairs(16383));
+  Outcome o = run_with_answers("full.dat r.txt 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> lines = report_lines(read("r.txt"));
+  ASSERT_EQ(lines.size(), 43u);
+  EXPECT_EQ(lines[29].substr(0, 12), "W + B  32766") << "totn - 1 of 32767 pairs";
 }
 
 TEST_F(ProgramRun, LongNamesAreTakenAndUsedWhole) {

@@ -1,9 +1,12 @@
 // Small helpers the tests share: a file's bytes, a report's lines, line ends.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,15 @@ inline std::string crlf(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+// A new, empty folder of its own under the temporary directory, so that
+// tests running side by side, or two runs of the suite, never share files.
+inline std::filesystem::path fresh_dir(const std::string& tag) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("eqreg-" + tag + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
+  return pattern;
 }
 
 }  // namespace testkit
