@@ -706,6 +706,12 @@ std::vector<DataCase> data_cases() {
     {"SpreadBelowTheRoundingOfTheSquares",
      d + "MALE 3\n100000000 1\n100000000.1 3\n100000000.2 2\n" + g2, 4,
      {"group \"MALE\"", "X", "too close"}},
+    // Here the corrected sum comes out positive, 4, but the squares near
+    // 3e16 are stored to 4 units and three of them may be off by 10: the
+    // spread is rounding residue, not the data's 0.02.
+    {"SpreadIsOnlyAPositiveResidue",
+     d + "MALE 3\n100000001.11 1\n100000001.21 3\n100000001.31 2\n" + g2, 4,
+     {"group \"MALE\"", "X", "too close"}},
     // Logarithms of values that are not positive.
     {"LogOfZeroX", d + "MALE 3\n0 2\n2 3\n3 5\n" + g2, 1,
      {"line 5", "group \"MALE\"", "pair 1", "X", "0"},

@@ -68,7 +68,8 @@ namespace {
 // A reported quantity must be a normal double or zero: beyond the range it
 // is no number, and in the subnormal range it has lost its digits.
 void finite(double v, const char* name, const std::string& of) {
-  if (!std::isfinite(v)) {
+  if (std::isnan(v)) throw arithmetic_fault(std::string(name) + " of " + of + " is not a number");
+  if (std::isinf(v)) {
     throw arithmetic_fault(std::string(name) + " of " + of + " is beyond the range of a double");
   }
   if (v != 0 && std::fabs(v) < DBL_MIN) {
