@@ -33,9 +33,10 @@ class WriteFault : public Fault {
 // A data file that breaks the format or the limits of the analysis.
 inline Fault data_fault(const std::string& message) { return Fault(exit_data, message); }
 
-// Data whose sums the arithmetic cannot carry.
+// Data whose sums the arithmetic cannot carry: a stored quantity beyond the
+// range of a double, in its subnormal range, or lost to rounding.
 inline Fault arithmetic_fault(const std::string& what) {
-  return data_fault("the values are too large or too close together for the arithmetic: " + what);
+  return data_fault("the arithmetic cannot carry these data: " + what);
 }
 
 }  // namespace eqreg

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,12 +162,16 @@ class ProgramRun : public testing::Test {
   std::string read(const std::string& name) const { return slurp(path(name)); }
 
   // Runs the program in the folder with `answers` piped to its keyboard;
-  // `as` goes before the program's path (to run it as another user).
-  Outcome run_with_answers(const std::string& answers, const std::string& as = "") const {
+  // `as` goes before the program's path (to run it as another user),
+  // `setup` is a shell command run first in the same shell (a limit),
+  // `redirect` follows the program's own redirections (to close one).
+  Outcome run_with_answers(const std::string& answers, const std::string& as = "",
+                           const std::string& setup = "", const std::string& redirect = "") const {
     write("answers", answers);
     std::string d = dir_.string();
-    std::string cmd = "cd '" + d + "' && cat answers | LC_ALL=C timeout 60 " + as + " " +
-                      EQREG_COMMAND + " >'" + d + "/screen' 2>'" + d + "/errors'";
+    std::string cmd = "cd '" + d + "' && (" + setup + " cat answers | LC_ALL=C timeout 60 " + as +
+                      " " + EQREG_COMMAND + " >'" + d + "/screen' 2>'" + d + "/errors' " +
+                      redirect + ")";
     Outcome o;
     o.status = testkit::shell(cmd);
     o.screen = read("screen");
@@ -269,6 +276,34 @@ std::vector<DialogueCase> dialogue_cases() {
      {"data file"}},
     {"InputEndsAtReportName", "good.dat\n", stopped, {}, "", 0, {"report"}},
     {"InputEndsAtChoice", "good.dat r.txt\n", stopped, {}, "", 0, {"transformation"}},
+    // The report's name is checked on the opened file too.
+    {"ReportIsTheKeyboardPipe", "good.dat /dev/stdin r.txt 4\n", ok,
+     {{is_input("/dev/stdin")}}, "r.txt", 4, {}},
+    {"ReportIsTheKeyboardByFdPath", "good.dat /proc/self/fd/0 r.txt 4\n", ok,
+     {{is_input("/proc/self/fd/0")}}, "r.txt", 4, {}},
+    {"ReportIsAPipeNobodyReads", "good.dat fifo r.txt 4\n", ok,
+     {{"\"fifo\"", "cannot be written", "no process reads"}}, "r.txt", 4, {}},
+    // Answers are bounded, and CR LF line ends are line ends.
+    {"DataNameBeyondItsBound", std::string(5000, 'n') + "x good.dat r.txt 4\n", ok,
+     {{"file \"nnn", "longer than 4096 bytes"}}, "r.txt", 4, {}},
+    {"ReportNameBeyondItsBound", "good.dat " + std::string(5000, 'o') + " r.txt 4\n", ok,
+     {{"file \"ooo", "longer than 4096 bytes"}}, "r.txt", 4, {}},
+    {"ChoiceBeyondItsBoundDropped", "good.dat r.txt " + std::string(5000, '2') + " 3\n", ok, {},
+     "r.txt", 3, {}},
+    {"AnswersWithCrLfLineEnds", "good.dat\r\nr.txt\r\n4\r\n", ok, {}, "r.txt", 4, {}},
+    // When the answers run out after a refusal, the last one is quoted.
+    {"InputEndsAfterDataRefusalQuotesIt", "nosuch.dat\n", stopped, {{not_found("nosuch.dat")}},
+     "", 0, {"data file that can be read", "(last: \"nosuch.dat\", not found)"}},
+    {"InputEndsAfterReportRefusalQuotesIt", "good.dat good.dat\n", stopped,
+     {{is_input("good.dat")}}, "", 0,
+     {"report file that can be written", "(last: \"good.dat\", is input file name)"}},
+    {"InputEndsAfterUnwritableReportQuotesIt", "good.dat nodir/r.txt\n", stopped,
+     {{"\"nodir/r.txt\"", std::strerror(ENOENT)}}, "", 0,
+     {"(last: \"nodir/r.txt\", cannot be written: " + std::string(std::strerror(ENOENT)) + ")"}},
+    {"InputEndsAfterChoiceRefusalQuotesIt", "good.dat r.txt 5\n", stopped, {}, "", 0,
+     {"transformation from 1 to 4", "(last: \"5\", not from 1 to 4)"}},
+    {"InputEndsAfterChoiceWordQuotesIt", "good.dat r.txt two\n", stopped, {}, "", 0,
+     {"(last: \"two\", not a number)"}},
     {"ReportOnFullDevice", "good.dat /dev/full 4\n", stopped, {}, "", 0,
      {"\"/dev/full\"", std::strerror(ENOSPC)}},
   };
@@ -287,6 +322,7 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   fs::create_directory(path("sub"));
   fs::create_symlink("good.dat", path("soft.dat"));
   fs::create_hard_link(path("good.dat"), path("hard.dat"));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0) << std::strerror(errno);
 
   Outcome o = run_with_answers(c.answers);
 
@@ -370,6 +406,150 @@ TEST_F(ProgramRun, RefusedSameFileIsNeverOpenedForWriting) {
   EXPECT_EQ(shown[2], is_input(".//good.dat"));
   EXPECT_EQ(read("good.dat"), data);
   EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
+TEST_F(ProgramRun, ReportReachingTheDataFileByAnotherPathIsRefused) {
+  // The program's descriptor 3 is its data file once every other one above
+  // standard error is closed; a bind mount (root only, in a mount namespace
+  // of its own) is the same file under another name.
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  write("bound.dat", "");
+  bool bind = geteuid() == 0 && std::system("unshare -m true 2>/dev/null") == 0;
+  std::string answers =
+      "good.dat /proc/self/fd/3 " + std::string(bind ? "bound.dat " : "") + "r.txt 4\n";
+  std::string setup =
+      bind ? "unshare -m sh -c 'mount --bind good.dat bound.dat && exec \"$0\" \"$@\"' " : "";
+  Outcome o = run_with_answers(answers, setup, "", "3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), bind ? 2u : 1u) << o.errors;
+  EXPECT_EQ(shown[0], is_input("/proc/self/fd/3"));
+  if (bind) {
+    EXPECT_EQ(shown[1], is_input("bound.dat"));
+  }
+  EXPECT_EQ(read("good.dat"), data);
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+  if (!bind)
+    GTEST_SKIP() << "the bind mount needs root and a mount namespace; only the "
+                    "descriptor path was tried";
+}
+
+std::string pairs(int n);
+
+// Runs the program with a file-size limit of 1024 bytes (set in the child
+// by prlimit, in bytes whatever the shell), its screen passed on by a pipe
+// so that the limit does not cut the screen short; its exit status is left
+// in the file "status".
+const std::string file_size_limit =
+    "sh -c '{ prlimit --fsize=1024:1024 \"$0\"; echo $? >status; } | cat'";
+
+TEST_F(ProgramRun, ReportBeyondTheFileSizeLimitIsAWriteFailure) {
+  // A limit of 1024 bytes: the heading fits, the tables do not. The run
+  // says so and ends with status 2 instead of a signal.
+  write("good.dat", described + good_groups);
+  Outcome o = run_with_answers("good.dat r.txt 4\n", file_size_limit);
+  EXPECT_EQ(read("status"), "2\n") << o.errors;
+  EXPECT_FALSE(completed(o));
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 1u) << o.errors;
+  EXPECT_NE(errors[0].find("the report \"r.txt\" could not be written: " +
+                           std::string(std::strerror(EFBIG))),
+            std::string::npos)
+      << errors[0];
+}
+
+TEST_F(ProgramRun, RefusedDataAndAFailedReportAreBothSaid) {
+  // A description line of 800 bytes: the heading's 950 bytes fit the
+  // limit of 1024, the refusal line that follows does not.
+  std::string data = std::string(800, 'd') + "\nd2\nd3\nMALE 3\n1 2\n2 3\n";
+  write("bad.dat", data);
+  Outcome o = run_with_answers("bad.dat r.txt 4\n", file_size_limit);
+  EXPECT_EQ(read("status"), "2\n") << o.errors;
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 2u) << o.errors;
+  EXPECT_NE(errors[0].find("pair 3"), std::string::npos) << "the data refusal first";
+  EXPECT_NE(errors[1].find("could not be written"), std::string::npos) << "then the failure";
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 1u);
+  expect_shortened_from(shown[0], errors[0]);
+  EXPECT_EQ(read("bad.dat"), data);
+}
+
+TEST_F(ProgramRun, ReportOnAFullDeviceStopsBeforeTheDataAreRead) {
+  // The heading is sent before any pair is read: the failure is found
+  // there, and no refusal of the (broken) data set follows it.
+  write("bad.dat", described + "MALE 3\n1 2\n");
+  Outcome o = run_with_answers("bad.dat /dev/full 4\n");
+  EXPECT_EQ(o.status, 2) << o.errors;
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 1u) << o.errors;
+  EXPECT_NE(errors[0].find(std::strerror(ENOSPC)), std::string::npos) << errors[0];
+}
+
+TEST_F(ProgramRun, ReportOnAFullFileSystemIsAWriteFailure) {
+  // A file system of one page (root only, in a mount namespace of its own);
+  // a description line of 16 KB cannot be copied into it.
+  if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "a tiny file system needs root and a mount namespace";
+  }
+  fs::create_directory(path("tiny"));
+  const std::string data = std::string(16384, 'd') + "\n" + "d2\nd3\n" + good_groups;
+  write("good.dat", data);
+  Outcome o =
+      run_with_answers("good.dat tiny/r.txt 4\n",
+                       "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs tiny && exec \"$0\"' ");
+  EXPECT_EQ(o.status, 2) << o.errors;
+  std::vector<std::string> errors = error_lines(o.errors);
+  ASSERT_EQ(errors.size(), 1u) << o.errors;
+  EXPECT_NE(
+      errors[0].find("\"tiny/r.txt\" could not be written: " + std::string(std::strerror(ENOSPC))),
+      std::string::npos)
+      << errors[0];
+  EXPECT_EQ(read("good.dat"), data);
+}
+
+TEST_F(ProgramRun, ClosedStandardStreamsAreNotTakenByFiles) {
+  // With standard error closed, the report would become descriptor 2 and
+  // receive the math library's line; with output closed, descriptor 1.
+  write("zero.dat", described + "MALE 3\n0 2\n2 3\n3 5\n" + second_group);
+  for (const char* closed : {"2>&-", ">&-", "<&- 0<answers >&- 2>&-"}) {
+    std::error_code ec;
+    fs::remove(path("r.txt"), ec);
+    Outcome o = run_with_answers("zero.dat r.txt 1\n", "", "", closed);
+    EXPECT_EQ(o.status, 1) << closed;
+    std::string report = read("r.txt");
+    EXPECT_EQ(report.find("log:"), std::string::npos) << closed << ": " << report;
+    EXPECT_EQ(report.find("\x1b"), std::string::npos) << closed << ": the screen went into it";
+    EXPECT_NE(report.find("Analysis not carried out"), std::string::npos) << closed;
+  }
+}
+
+TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
+  // The program waits at the data file's prompt; a termination request or a
+  // hang-up ends it with that signal, the cursor put on row 25 first.
+  for (int sig : {SIGTERM, SIGHUP}) {
+    std::string d = dir_.string();
+    std::string cmd = "cd '" + d + "' && { sleep 30 | " + EQREG_COMMAND +
+                      " >screen 2>errors & pid=$!; sleep 0.5; kill -" + std::to_string(sig) +
+                      " $pid; wait $pid; echo $? >status; }";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(read("status"), std::to_string(128 + sig) + "\n") << "signal " << sig;
+    std::string screen = read("screen");
+    ASSERT_GE(screen.size(), 7u);
+    EXPECT_EQ(screen.substr(screen.size() - 7), "\x1b[25;1H") << "signal " << sig;
+    EXPECT_NE(screen.find("Enter the data file name"), std::string::npos)
+        << "what was drawn before is sent first";
+  }
+}
+
+TEST_F(ProgramRun, CountsTotallingTheLimitAreAccepted) {
+  write("full.dat", described + "MALE 16384\n" + pairs(16384) + "FEM 16383\n" + pairs(16383));
+  Outcome o = run_with_answers("full.dat r.txt 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> lines = report_lines(read("r.txt"));
+  ASSERT_EQ(lines.size(), 43u);
+  EXPECT_EQ(lines[29].substr(0, 12), "W + B  32766") << "totn - 1 of 32767 pairs";
 }
 
 TEST_F(ProgramRun, LongNamesAreTakenAndUsedWhole) {
@@ -523,13 +703,19 @@ std::vector<DataCase> data_cases() {
     {"AllYEqual", d + "MALE 3\n1 2\n2 2\n3 2\n" + g2, 4, {"group \"MALE\"", "Y", "equal"}},
     {"AllXEqualAfterLog", d + male3 + "FEM 3\n2 1\n2 3\n2 4\n", 2, {"group \"FEM\"", "X", "equal"}},
     {"SquaresOverflow", d + "MALE 3\n1e200 1\n2e200 3\n3e200 2\n" + g2, 4,
-     {"group \"MALE\"", "too large"}},
+     {"group \"MALE\"", "arithmetic", "beyond the range"}},
     {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
      {"group \"MALE\"", "too close"}},
     // The squares near 3e16 are stored to 4 units; a spread of 0.02 in them
     // is below that rounding, whatever sign the corrected sum comes out with.
     {"SpreadBelowTheRoundingOfTheSquares",
      d + "MALE 3\n100000000 1\n100000000.1 3\n100000000.2 2\n" + g2, 4,
+     {"group \"MALE\"", "X", "too close"}},
+    // Here the corrected sum comes out positive, 4, but the squares near
+    // 3e16 are stored to 4 units and three of them may be off by 10: the
+    // spread is rounding residue, not the data's 0.02.
+    {"SpreadIsOnlyAPositiveResidue",
+     d + "MALE 3\n100000001.11 1\n100000001.21 3\n100000001.31 2\n" + g2, 4,
      {"group \"MALE\"", "X", "too close"}},
     // Logarithms of values that are not positive.
     {"LogOfZeroX", d + "MALE 3\n0 2\n2 3\n3 5\n" + g2, 1,

@@ -383,8 +383,7 @@ TEST(LineCopy, ADescriptionThatLooksLikeDataIsOnlyCopied) {
 
 #if EQREG_POSIX_SHELL
 TEST(Program, RefusesADataFileWhoseDescriptionIsCutByCtrlZ) {
-  fs::path dir = fs::path(testing::TempDir()) / "eqreg_reader_ctrlz";
-  fs::create_directories(dir);
+  fs::path dir = testkit::fresh_dir("reader-ctrlz");
   fs::path data = dir / "cut.dat", report = dir / "cut.txt";
   {
     std::ofstream out(data, std::ios::binary);

@@ -503,8 +503,7 @@ std::string report_of(const std::string& data, int choice) {
 // returns the exit status and the report.
 std::pair<int, std::string> run_program(const std::string& data, int choice,
                                         const std::string& tag) {
-  fs::path dir = fs::path(testing::TempDir()) / ("eqreg_report_" + tag);
-  fs::create_directories(dir);
+  fs::path dir = testkit::fresh_dir("report-" + tag);
   fs::path in = dir / "in.dat", out = dir / "out.txt";
   {
     std::ofstream f(in, std::ios::binary);

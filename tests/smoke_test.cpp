@@ -13,7 +13,7 @@ namespace {
 using testkit::slurp;
 
 TEST(Smoke, PipedAnswersGiveTheWholeReport) {
-  std::string report = testing::TempDir() + "smoke_report.txt";
+  std::string report = (testkit::fresh_dir("smoke") / "report.txt").string();
   std::string cmd = std::string("printf '") + EQREG_EXAMPLES + "/grunfeld.dat " + report +
                     " 1\\n' | " + EQREG_COMMAND + " >/dev/null";
   ASSERT_EQ(testkit::shell(cmd), 0);
@@ -27,8 +27,9 @@ TEST(Smoke, PipedAnswersGiveTheWholeReport) {
 
 TEST(Smoke, AScreenThatGoesAwayDoesNotStopTheReport) {
   // The screen is a pipe whose reader has gone before the first write.
-  std::string report = testing::TempDir() + "smoke_closed_screen.txt";
-  std::string status = testing::TempDir() + "smoke_closed_screen.status";
+  const auto dir = testkit::fresh_dir("smoke-closed-screen");
+  std::string report = (dir / "report.txt").string();
+  std::string status = (dir / "status").string();
   std::string cmd = std::string("{ sleep 1; printf '") + EQREG_EXAMPLES + "/grunfeld.dat " +
                     report + " 1\\n' | " + EQREG_COMMAND + "; echo $? >" + status + "; } | true";
   std::remove(report.c_str());

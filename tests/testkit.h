@@ -2,12 +2,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,24 @@ inline std::string crlf(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+// A new, empty folder of its own under the temporary directory, so that
+// tests running side by side, or two runs of the suite, never share files.
+inline std::filesystem::path fresh_dir(const std::string& tag) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("eqreg-" + tag + "-XXXXXX")).string();
+#if EQREG_POSIX_SHELL
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
+  return pattern;
+#else
+  // Windows has no mkdtemp: a random name that no folder has yet.
+  for (int tries = 0; tries < 100; ++tries) {
+    std::filesystem::path dir = unique_path("eqreg-" + tag);
+    if (std::filesystem::create_directory(dir)) return dir;
+  }
+  throw std::runtime_error("no fresh folder: " + pattern);
+#endif
 }
 
 }  // namespace testkit

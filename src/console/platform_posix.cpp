@@ -53,7 +53,13 @@ void on_interrupt(void (*leave)()) {
   sa.sa_handler = interrupted;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal that was ignored when the program started (an interrupt in
+    // a background job) stays ignored.
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 Charset console_charset() {
@@ -135,7 +141,11 @@ Report open_report(const std::string& name, const FileId& data) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     r.error = errno;
-    r.what = r.error == ENXIO ? ReportOpen::no_reader : ReportOpen::failed;
+    // ENXIO for a pipe means no reader; for a device (a terminal that is
+    // not there), that the device is missing.
+    struct stat st {};
+    bool fifo = ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    r.what = r.error == ENXIO && fifo ? ReportOpen::no_reader : ReportOpen::failed;
     return r;
   }
   struct stat st {};

@@ -1,5 +1,6 @@
 #include "stats/sums.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -49,7 +50,8 @@ namespace {
 // could not form, before anything is fitted to it. The corrected sum is the
 // raw sum less the correction factor; when it is no larger than the rounding
 // error that n additions may have left in the raw sum (n * 2^-53 of it),
-// none of its digits can be trusted.
+// none of its digits can be trusted. The two are compared as a ratio, which
+// holds at every magnitude.
 void check_spread(const Group& g, const char* var, double ss, double cf, bool varies) {
   if (!varies) return;
   std::string of = std::string(var) + " of group \"" + g.source + "\"";
@@ -57,16 +59,26 @@ void check_spread(const Group& g, const char* var, double ss, double cf, bool va
     throw arithmetic_fault("the squares of the values of " + of +
                            " are beyond the range of a double");
   }
-  if (!(ss > cf * g.n * 0x1p-53)) {
+  if (cf != 0 && std::fabs(cf) < DBL_MIN) {
+    throw arithmetic_fault("the squares of the values of " + of +
+                           " are below the normal range of a double");
+  }
+  bool kept = ss > 0 && (cf == 0 || store(X(ss) / cf) > g.n * 0x1p-53);
+  if (!kept) {
     throw arithmetic_fault("the values of " + of + " are too close together to be told apart");
   }
 }
 
-// Slope, correlation and intercept of one line; the product under the root
-// is rounded to double first.
-void fitline(double sp, double sx, double sy, double& b, double& r) {
+// Slope and correlation of one line; the product under the root is rounded
+// to double first, and must be a normal double for r to mean anything.
+void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of) {
   b = store(X(sp) / sx);
   double p = store(X(sx) * sy);
+  if (!std::isfinite(p) || (p != 0 && std::fabs(p) < DBL_MIN)) {
+    throw arithmetic_fault("the product of SS-X and SS-Y of " + of + " is " +
+                           (std::isfinite(p) ? "below the normal range" : "beyond the range") +
+                           " of a double");
+  }
   r = store(X(sp) / msqrt(p));
 }
 
@@ -91,7 +103,7 @@ void combine(Groups& g, Totals& t, Lines& l) {
     check_spread(gj, "X", gj.ssx, gj.cfx, gj.xvar);
     check_spread(gj, "Y", gj.ssy, gj.cfy, gj.yvar);
 
-    fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j]);
+    fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j], "group \"" + gj.source + "\"");
     l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);
 
     t.pldssx = store(X(gj.ssx) + t.pldssx);
@@ -113,7 +125,7 @@ void combine(Groups& g, Totals& t, Lines& l) {
 
   l.b[2] = store(X(t.pldspxy) / t.pldssx);
 
-  fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3]);
+  fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3], "all data combined");
   l.a[3] = store(X(t.toty) / t.totn - X(l.b[3]) * t.totx / t.totn);
 
   t.totxmn = store(X(t.totx) / t.totn);

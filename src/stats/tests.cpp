@@ -1,5 +1,6 @@
 #include "stats/tests.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -64,8 +65,17 @@ Anova analyse(const Groups& g, const Totals& t) {
 
 namespace {
 
+// A reported quantity must be a normal double or zero: beyond the range it
+// is no number, and in the subnormal range it has lost its digits.
 void finite(double v, const char* name, const std::string& of) {
-  if (!std::isfinite(v)) throw arithmetic_fault(std::string(name) + " of " + of + " is not finite");
+  if (std::isnan(v)) throw arithmetic_fault(std::string(name) + " of " + of + " is not a number");
+  if (std::isinf(v)) {
+    throw arithmetic_fault(std::string(name) + " of " + of + " is beyond the range of a double");
+  }
+  if (v != 0 && std::fabs(v) < DBL_MIN) {
+    throw arithmetic_fault(std::string(name) + " of " + of +
+                           " is below the normal range of a double");
+  }
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ struct Anova {
 Anova analyse(const Groups& g, const Totals& t);
 
 // Refuses results that the arithmetic could not carry: a quantity to be
-// reported that is not finite, or a group's corrected sum of squares of X
-// or Y that is not positive although its values were not all equal.
+// reported that is beyond the range of a double or in its subnormal range.
 void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova& v);
 
 }  // namespace eqreg
