@@ -4,6 +4,10 @@
 #                                      P/share/doc/eqreg: the example data and
 #                                      their README, copyright, changelog.gz
 #   cd build && cpack -G DEB           eqreg_<version>_<arch>.deb, for /usr
+#                                      (arm64 from the aarch64 cross build)
+#   cd build-mingw && cpack            eqreg-<version>-win64.zip: eqreg.exe,
+#                                      the manual as text (eqreg.txt), the
+#                                      examples, README, LICENSE, CHANGELOG
 #
 # The manual page is configured with the version and the release date, the
 # newest entry of CHANGELOG.md, whose version must be the project's. The
@@ -72,6 +76,34 @@ endforeach()
 string(REGEX REPLACE "\n$" "" EQREG_LICENSE_TEXT "${EQREG_LICENSE_TEXT}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${eqreg_docs}/copyright @ONLY)
 
+if(WIN32)
+  # Windows: one folder, the program beside its manual and the examples.
+  # The manual is the page set as plain text by groff (groff-base), its
+  # lines ended by CR LF as Windows editors expect.
+  find_program(EQREG_GROFF groff REQUIRED)
+  add_custom_command(OUTPUT ${eqreg_docs}/eqreg.txt
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${EQREG_GROFF} -DIN=${eqreg_docs}/eqreg.1
+            -DOUT=${eqreg_docs}/eqreg.txt -P ${PROJECT_SOURCE_DIR}/cmake/ManualText.cmake
+    DEPENDS ${eqreg_docs}/eqreg.1 ${PROJECT_SOURCE_DIR}/cmake/ManualText.cmake
+    COMMENT "Setting the manual page as text"
+    VERBATIM)
+  add_custom_target(eqreg_manual_text ALL DEPENDS ${eqreg_docs}/eqreg.txt)
+  add_dependencies(eqreg eqreg_manual_text)
+  install(TARGETS eqreg RUNTIME DESTINATION .)
+  install(FILES ${eqreg_docs}/eqreg.txt ${PROJECT_SOURCE_DIR}/README.md
+                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+  file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_example_data}
+          DESTINATION examples)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_PACKAGE_NAME eqreg)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 install(TARGETS eqreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${eqreg_docs}/eqreg.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
@@ -103,8 +135,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library versions come from the binary where dpkg-shlibdeps (dpkg-dev)
 # is at hand; otherwise the C library this program is built against (the
 # C++ runtime is linked in).
+#
+# A cross build's binary cannot be read by dpkg-shlibdeps, so its
+# dependency is stated: the C library of Debian 12, whose cross sysroot it
+# is built against (the C++ runtime is linked in here too).
 find_program(EQREG_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(EQREG_DPKG_SHLIBDEPS)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
+elseif(EQREG_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
