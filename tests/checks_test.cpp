@@ -39,8 +39,8 @@ Analysis good_analysis() {
 }
 
 TEST(CheckResults, RefusesAQuantityBeyondOrBelowTheNormalRange) {
-  ASSERT_NO_THROW(check_results(good_analysis().g, good_analysis().t, good_analysis().l,
-                                good_analysis().v));
+  ASSERT_NO_THROW(
+      check_results(good_analysis().g, good_analysis().t, good_analysis().l, good_analysis().v));
   struct Case {
     const char* named;  // what the message must name
     std::function<void(Analysis&, double)> spoil;

@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,7 +277,7 @@ std::vector<DialogueCase> dialogue_cases() {
     {"ReportIsTheKeyboardByFdPath", "good.dat /proc/self/fd/0 r.txt 4\n", ok,
      {{is_input("/proc/self/fd/0")}}, "r.txt", 4, {}},
     {"ReportIsAPipeNobodyReads", "good.dat fifo r.txt 4\n", ok,
-     {{"\"fifo\"", "cannot be written", "no process reads"}}, "r.txt", 4, {}},
+     {{"\"fifo\"", "cannot be written: no process reads it"}}, "r.txt", 4, {}},
     // Answers are bounded, and CR LF line ends are line ends.
     {"DataNameBeyondItsBound", std::string(5000, 'n') + "x good.dat r.txt 4\n", ok,
      {{"file \"nnn", "longer than 4096 bytes"}}, "r.txt", 4, {}},
@@ -491,15 +491,15 @@ TEST_F(ProgramRun, ReportOnAFullFileSystemIsAWriteFailure) {
   fs::create_directory(path("tiny"));
   const std::string data = std::string(16384, 'd') + "\n" + "d2\nd3\n" + good_groups;
   write("good.dat", data);
-  Outcome o = run_with_answers(
-      "good.dat tiny/r.txt 4\n",
-      "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs tiny && exec \"$0\"' ");
+  Outcome o =
+      run_with_answers("good.dat tiny/r.txt 4\n",
+                       "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs tiny && exec \"$0\"' ");
   EXPECT_EQ(o.status, 2) << o.errors;
   std::vector<std::string> errors = error_lines(o.errors);
   ASSERT_EQ(errors.size(), 1u) << o.errors;
-  EXPECT_NE(errors[0].find("\"tiny/r.txt\" could not be written: " +
-                           std::string(std::strerror(ENOSPC))),
-            std::string::npos)
+  EXPECT_NE(
+      errors[0].find("\"tiny/r.txt\" could not be written: " + std::string(std::strerror(ENOSPC))),
+      std::string::npos)
       << errors[0];
   EXPECT_EQ(read("good.dat"), data);
 }
