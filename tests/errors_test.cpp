@@ -282,7 +282,7 @@ std::vector<DialogueCase> dialogue_cases() {
     {"ReportIsTheKeyboardByFdPath", "good.dat /proc/self/fd/0 r.txt 4\n", ok,
      {{is_input("/proc/self/fd/0")}}, "r.txt", 4, {}},
     {"ReportIsAPipeNobodyReads", "good.dat fifo r.txt 4\n", ok,
-     {{"\"fifo\"", "cannot be written", "no process reads"}}, "r.txt", 4, {}},
+     {{"\"fifo\"", "cannot be written: no process reads it"}}, "r.txt", 4, {}},
     // Answers are bounded, and CR LF line ends are line ends.
     {"DataNameBeyondItsBound", std::string(5000, 'n') + "x good.dat r.txt 4\n", ok,
      {{"file \"nnn", "longer than 4096 bytes"}}, "r.txt", 4, {}},

@@ -151,10 +151,10 @@ Report open_report(const std::string& name, const FileId& data) {
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     r.error = errno;
-  } else if (same(id_of(st), data) || same(id_of(st), keyboard_identity())) {
-    r.what = ReportOpen::same_file;
   } else if (isatty(fd)) {
     r.what = ReportOpen::terminal;
+  } else if (same(id_of(st), data) || same(id_of(st), keyboard_identity())) {
+    r.what = ReportOpen::same_file;
   } else {
     int flags = fcntl(fd, F_GETFL);
     if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||

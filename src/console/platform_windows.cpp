@@ -260,10 +260,10 @@ Report open_report(const std::string& name, const FileId& data) {
   }
   HANDLE h = handle_of(fd);
   FileId id = id_of(h);
-  if (same(id, data) || same(id, keyboard_identity())) {
-    r.what = ReportOpen::same_file;
-  } else if (is_console(h)) {
+  if (is_console(h)) {
     r.what = ReportOpen::terminal;  // CON, CONOUT$
+  } else if (same(id, data) || same(id, keyboard_identity())) {
+    r.what = ReportOpen::same_file;
   } else if (GetFileType(h) == FILE_TYPE_DISK && (r.error = _chsize_s(fd, 0)) != 0) {
     // r.error holds the reason
   } else if ((r.file = _fdopen(fd, "wb")) != nullptr) {

@@ -143,8 +143,11 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     }
     platform::Report r;
     r.error = EINVAL;
+    // The keyboard, when it is the terminal, is refused as a terminal once
+    // the name is opened.
     if (outfle == infle || same(platform::identity(outfle), data) ||
-        same(platform::identity(outfle), platform::keyboard_identity())) {
+        (!platform::is_terminal(0) &&
+         same(platform::identity(outfle), platform::keyboard_identity()))) {
       r.what = platform::ReportOpen::same_file;
     } else if (whole(outfle)) {
       r = platform::open_report(outfle, data);
@@ -158,10 +161,10 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
         last = {outfle, "is input file name"};
         continue;
       case platform::ReportOpen::terminal:
-        why = "it is a terminal, and the report would write over the screen";
+        why = "it is a terminal";  // the report would write over the screen
         break;
       case platform::ReportOpen::no_reader:
-        why = "it is a pipe that no process reads";
+        why = "no process reads it";
         break;
       case platform::ReportOpen::failed:
         why = std::strerror(r.error);

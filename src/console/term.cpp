@@ -1,6 +1,7 @@
 #include "console/term.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/platform.h"
 
@@ -22,8 +23,8 @@ void out(std::string_view s) {
     }
   }
   std::size_t n = ngathered;
-  for (char c : s) gathered[n++] = c;
-  ngathered = n;
+  std::memcpy(gathered + n, s.data(), s.size());
+  ngathered = n + s.size();
 }
 
 struct BoxGlyph {
@@ -98,7 +99,14 @@ void Terminal::flush() { flush_screen(); }
 
 void Terminal::put(std::string_view text) { out(text); }
 
-void Terminal::putcp(int code) { out(glyph(code, set_)); }
+void Terminal::putcp(int code) {
+  // The frame is long runs of one shape: the last one is kept at hand.
+  if (code != last_code_) {
+    last_code_ = code;
+    last_glyph_ = glyph(code, set_);
+  }
+  out(last_glyph_);
+}
 
 Grid::Grid(bool utf8) : utf8_(utf8) { clear(); }
 

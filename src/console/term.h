@@ -65,6 +65,8 @@ class Terminal : public Screen {
 
  private:
   Glyphs set_;
+  int last_code_ = -1;
+  std::string_view last_glyph_;
 };
 
 // Sends the bytes gathered for the terminal; safe in a signal handler.

@@ -102,6 +102,8 @@ class Pane:
         (self.dir / "run.sh").write_text(
             f"cd {shlex.quote(str(self.dir))} || exit 1\n"
             "while [ ! -e go ]; do sleep 0.02; done\n"
+            # An interrupt ends the program, not this script.
+            "trap : INT\n"
             f"env -u LC_ALL -u LC_CTYPE LANG={lang} {shlex.quote(str(EQREG))}{stdin}\n"
             "echo $? > status\n"
             "PS1='$ '; export PS1; unset ENV\n"
@@ -380,6 +382,46 @@ class SmallWindow(TerminalCase):
                                  capture_output=True, timeout=30)
             self.assertEqual(run.returncode, 0)
             self.assertTrue(run.stdout.startswith(CLEAR), run.stdout[:100])
+
+
+class Hostile(TerminalCase):
+    @each_lang
+    def test_terminal_as_report_is_refused(self, lang):
+        pane = Pane(self, lang)
+        pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
+        pane.type("psi.dat")
+        for name in ("/dev/tty", "/dev/stdout"):
+            mark = pane.type(name)
+            pane.wait_still()
+            self.assertWrote(pane, b'\x1b[24;15H\a\afile "' + name.encode() +
+                             b'" cannot be written: it is a terminal', f"{name} is refused")
+            self.assertGreater(len(pane.output()), mark)
+        mark = pane.type("report.txt 4")
+        pane.expect(self, final_screen(), (3, 25), mark)
+        self.check_complete_run(pane)
+
+    @each_lang
+    def test_interrupt_leaves_the_cursor_below_the_screen(self, lang):
+        pane = Pane(self, lang)
+        screen = Expected("start.txt").put(*ASK_DATA)
+        pane.expect(self, screen, (44, 20))
+        pane.tmux("send-keys", "-t", "eqreg", "C-c")
+        self.assertEqual(pane.wait_status(self), "130", "the status of an interrupt")
+        # The terminal echoes the interrupt as ^C where the cursor stood.
+        pane.expect(self, screen.put(44, 20, "^C").put(*SHELL_PROMPT), (3, 25))
+
+    @each_lang
+    def test_a_stopped_run_says_why_in_full_below_the_screen(self, lang):
+        pane = Pane(self, lang, answers="nosuch-" + "x" * 60 + ".dat\n")
+        self.assertEqual(pane.wait_status(self), "2")
+        rows, _ = pane.wait_still()
+        # Row 24 keeps the shortened message; the whole one follows it on
+        # standard error from row 25, and wraps (the screen scrolls up).
+        text = "".join(r for r in rows)
+        whole = ('eqreg: the keyboard input ended before a data file that can be read was named '
+                 '(last: "nosuch-' + "x" * 60 + '.dat", not found)')
+        self.assertIn(whole, text.replace("\n", ""), "\n".join(rows))
+        self.assertIn(b"\x1b[25;1Heqreg: the keyboard input ended", pane.output())
 
 
 if __name__ == "__main__":
