@@ -10,10 +10,13 @@ wine for Windows, qemu-user for another processor). Both are run in a
 folder of their own on the same data files with the same answers piped
 in, and must give the same exit status, the same report, the same
 standard error and the same screen bytes: every example under each of the
-four choices, then data sets that are refused and answers that are.
+four choices, then data sets that are refused and answers that are. (The
+box characters of the screens are compared as their ASCII look-alikes:
+which set is drawn is the platform's choice.)
 """
 import concurrent.futures
 import difflib
+import os
 import shutil
 import subprocess
 import sys
@@ -46,17 +49,41 @@ DIALOGUES = {
     "report_is_the_data_file": "good.dat good.dat r.txt 4\n",
     "report_is_the_data_file_respelled": "good.dat ./good.dat r.txt 4\n",
     "choices_out_of_range": "good.dat r.txt 0 5 x -1 4\n",
+    "report_is_a_hard_link_to_the_data_file": "good.dat hard.dat r.txt 4\n",
+    "names_in_utf8": "gr\u00fcn.dat r.txt 4\n",
     "answers_end_at_the_data_name": "nosuch.dat\n",
     "answers_end_at_the_choice": "good.dat r.txt 7\n",
 }
 
 
+# Both sides run under a UTF-8 locale, which wine needs to pass file names
+# to a Windows program as UTF-8.
+LOCALE = "C.UTF-8"
+
+# Which box characters a screen is drawn with is the platform's: the
+# locale's character set on POSIX systems, the console's code page on
+# Windows (ASCII look-alikes when the output is no console). Screens are
+# compared with the look-alikes in their place.
+LOOK_ALIKES = {ch.encode(): ascii.encode() for ch, ascii in
+               zip("\u250c\u2510\u2514\u2518\u2500\u2502\u2554\u2557\u255a\u255d\u2550\u2551",
+                   "++++-|++++=|")}
+
+
+def plain_boxes(screen):
+    for glyph, ascii in LOOK_ALIKES.items():
+        screen = screen.replace(glyph, ascii)
+    return screen
+
+# A file made as a hard link to good.dat.
+LINK = object()
+
+
 def run(command, folder, answers):
     done = subprocess.run(command, cwd=folder, input=answers.encode(), capture_output=True,
-                          timeout=120, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin",
+                          timeout=120, env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin",
                                             **extra_env})
     report = folder / "r.txt"
-    return {"status": done.returncode, "screen": done.stdout, "errors": done.stderr,
+    return {"status": done.returncode, "screen": plain_boxes(done.stdout), "errors": done.stderr,
             "report": report.read_bytes() if report.exists() else None}
 
 
@@ -89,7 +116,8 @@ def main():
     for name, (text, choice) in REFUSED.items():
         runs.append((name, {"d.dat": text.encode("latin-1")}, f"d.dat r.txt {choice}\n"))
     for name, answers in DIALOGUES.items():
-        runs.append((name, {"good.dat": (D + GOOD).encode()}, answers))
+        runs.append((name, {"good.dat": (D + GOOD).encode(), "hard.dat": LINK,
+                            "gr\u00fcn.dat": (D + GOOD).encode()}, answers))
 
     failures = []
     with tempfile.TemporaryDirectory(prefix="eqreg-same-runs-") as top:
@@ -105,7 +133,10 @@ def main():
                 folder = top / f"{i}-{side}"
                 folder.mkdir()
                 for file, data in files.items():
-                    (folder / file).write_bytes(data)
+                    if data is LINK:
+                        os.link(folder / "good.dat", folder / file)
+                    else:
+                        (folder / file).write_bytes(data)
                 results.append(run(command, folder, answers))
                 shutil.rmtree(folder)
             return compare(name, *results)
@@ -122,7 +153,6 @@ def main():
 
 extra_env = {}
 if __name__ == "__main__":
-    import os
     # What the emulators need from the environment (wine's prefix and its
     # messages are set on the command line by the build).
     extra_env = {k: v for k, v in os.environ.items() if k in ("HOME", "TMPDIR", "DISPLAY")}
