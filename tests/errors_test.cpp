@@ -437,12 +437,13 @@ TEST_F(ProgramRun, ReportReachingTheDataFileByAnotherPathIsRefused) {
 
 std::string pairs(int n);
 
-// Runs the program with a file-size limit of 1024 bytes (set in the child
-// by prlimit, in bytes whatever the shell), its screen passed on by a pipe
+// Runs the program (all the words of its command: an emulator's too) with
+// a file-size limit of 1024 bytes (set in the child by prlimit, in bytes
+// whatever the shell), its screen passed on by a pipe
 // so that the limit does not cut the screen short; its exit status is left
 // in the file "status".
 const std::string file_size_limit =
-    "sh -c '{ prlimit --fsize=1024:1024 \"$0\"; echo $? >status; } | cat'";
+    "sh -c '{ prlimit --fsize=1024:1024 \"$0\" \"$@\"; echo $? >status; } | cat'";
 
 TEST_F(ProgramRun, ReportBeyondTheFileSizeLimitIsAWriteFailure) {
   // A limit of 1024 bytes: the heading fits, the tables do not. The run
@@ -496,9 +497,9 @@ TEST_F(ProgramRun, ReportOnAFullFileSystemIsAWriteFailure) {
   fs::create_directory(path("tiny"));
   const std::string data = std::string(16384, 'd') + "\n" + "d2\nd3\n" + good_groups;
   write("good.dat", data);
-  Outcome o =
-      run_with_answers("good.dat tiny/r.txt 4\n",
-                       "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs tiny && exec \"$0\"' ");
+  Outcome o = run_with_answers(
+      "good.dat tiny/r.txt 4\n",
+      "unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs tiny && exec \"$0\" \"$@\"' ");
   EXPECT_EQ(o.status, 2) << o.errors;
   std::vector<std::string> errors = error_lines(o.errors);
   ASSERT_EQ(errors.size(), 1u) << o.errors;
