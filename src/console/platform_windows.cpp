@@ -92,13 +92,19 @@ BOOL WINAPI interrupted(DWORD event) {
 }  // namespace
 
 void open_standard_streams() {
+  const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd <= 2; ++fd) {
-    if (_get_osfhandle(fd) == -1) {
+    // The system's handle tells whether the stream was given to the
+    // program; asking the C runtime about a descriptor it does not have
+    // would end the program under some runtimes.
+    HANDLE h = GetStdHandle(which[fd]);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) {
       int got = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
       if (got >= 0 && got != fd) {
         _dup2(got, fd);
         _close(got);
       }
+      SetStdHandle(which[fd], handle_of(fd));
     }
     // Bytes as they are, as on other systems: the answers' CR bytes are the
     // keyboard reader's to drop, and the screen and the messages are
@@ -111,6 +117,8 @@ void open_standard_streams() {
 // signal on Windows, and no file-size limit raises one either.
 void ignore_write_signals() {}
 
+// A program started with Ctrl-C ignored (a new process group) is not sent
+// it, handler or not: the interrupt stays ignored, as on other systems.
 void on_interrupt(void (*leave)()) {
   leave_hook = leave;
   SetConsoleCtrlHandler(interrupted, TRUE);
