@@ -17,6 +17,7 @@ which set is drawn is the platform's choice.)
 import concurrent.futures
 import difflib
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -39,6 +40,28 @@ REFUSED = {
     "count_as_decimal": (D + "A 3.5\n1 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n", 4),
     "description_only": ("d1\nd2\n", 4),
     "crlf_and_ctrl_z": (D.replace("\n", "\r\n") + GOOD.replace("\n", "\r\n") + "\x1a junk", 2),
+}
+
+
+
+def logged(seed, low, high, n):
+    """Two groups of n pairs of positive values from low to high, with many
+    digits, for the logarithms to be compared through the whole report."""
+    rnd = random.Random(seed)
+    text = D
+    for name in ("MALE", "FEMALE"):
+        text += f"{name} {n}\n"
+        for _ in range(n):
+            x = low * (high / low) ** rnd.random()
+            text += f"{x:.9g} {x * (0.9 + 0.2 * rnd.random()):.9g}\n"
+    return text
+
+
+# Data sets of the analysis under the three log transformations: values
+# near 1 (where a logarithm is computed from x - 1) and over 12 decades.
+LOGGED = {
+    "logged_near_one": logged(1, 0.7, 1.3, 3000),
+    "logged_wide": logged(2, 1e-5, 1e7, 3000),
 }
 
 # Answers that are refused before a run, then a good one (the data file is
@@ -113,6 +136,10 @@ def main():
         for choice in (1, 2, 3, 4):
             runs.append((f"{data.name}, choice {choice}", {data.name: data.read_bytes()},
                          f"{data.name} r.txt {choice}\n"))
+    for name, text in LOGGED.items():
+        for choice in (1, 2, 3):
+            runs.append((f"{name}, choice {choice}", {"d.dat": text.encode()},
+                         f"d.dat r.txt {choice}\n"))
     for name, (text, choice) in REFUSED.items():
         runs.append((name, {"d.dat": text.encode("latin-1")}, f"d.dat r.txt {choice}\n"))
     for name, answers in DIALOGUES.items():
