@@ -1,7 +1,6 @@
 #include "input/textio.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 
 #include "fault.h"
@@ -70,25 +69,6 @@ void TextOut::put(std::string_view s) {
     if (c == '\n') block_[n_++] = '\r';
     block_[n_++] = c;
   }
-}
-
-void TextOut::printf(const char* format, ...) {
-  char buf[512];
-  va_list args;
-  va_start(args, format);
-  int len = std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  if (len < 0) fail(errno);
-  if (static_cast<std::size_t>(len) < sizeof buf) {
-    put(std::string_view(buf, static_cast<std::size_t>(len)));
-    return;
-  }
-  std::string big(static_cast<std::size_t>(len) + 1, '\0');
-  va_start(args, format);
-  std::vsnprintf(big.data(), big.size(), format, args);
-  va_end(args);
-  big.pop_back();
-  put(big);
 }
 
 void TextOut::flush() {

@@ -110,12 +110,6 @@ class TextOut {
     }
     put(std::string_view(&c, 1));
   }
-  void printf(const char* format, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-      ;
-
   // Sends the bytes written so far to the file.
   void flush();
   // Flushes and closes a file stream.

@@ -1,9 +1,7 @@
-// The report's numbers as the C library formats them (the fixed-point
-// conversions %.2lf to %.6lf of the report's rows, through the report's own
-// writer) against the correctly rounded decimal of each double, computed
-// here in integer arithmetic: the same digits on every platform the C
-// library conforms to C99 on, and the check that it does (MinGW-w64's own
-// printf, not the system's older one).
+// The report's numbers (the fixed-point conversions %.2lf to %.6lf of its
+// rows, as the program renders them) against the correctly rounded decimal
+// of each double, computed here in integer arithmetic: a reference that
+// owes nothing to the C library of the platform the tests run on.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,15 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "input/textio.h"
-
-// MinGW-w64 has two printf families: the system's (msvcrt.dll, which does
-// not round every value correctly) and its own C99 one, which the C++
-// library turns on. Under wine both give the digits checked below, so the
-// choice itself is checked too.
-#if defined(__MINGW32__)
-static_assert(__USE_MINGW_ANSI_STDIO, "the report needs MinGW-w64's own printf");
-#endif
+#include "report/render.h"
 
 namespace {
 
@@ -132,8 +122,7 @@ std::string fixed(double v, int places) {
 
 std::string printed(const char* format, double v) {
   std::string out;
-  eqreg::TextOut op(out);
-  op.printf(format, v);
+  eqreg::render(out, format, v);
   return out;
 }
 
