@@ -15,10 +15,6 @@ constexpr int exponent_bias = 1023;
 constexpr int infinite_exponent = 0x7FF;
 constexpr std::uint64_t infinity_bits = std::uint64_t{infinite_exponent} << mantissa_bits;
 
-// The powers of ten that are exact doubles.
-constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // 5^q in 128 bits, q from smallest_q to largest_q (gen_powers.py).
 constexpr int smallest_q = -342;
 constexpr int largest_q = 308;
@@ -243,14 +239,7 @@ bool convert_short(std::uint64_t w, long long q, bool negative, bool exact, doub
     value = negative ? -0.0 : 0.0;
     return true;
   }
-  // A significand and a power of ten that are both exact doubles: one
-  // correctly rounded operation.
-  if (exact && w <= hidden_bit * 2 && q >= -22 && q <= 22) {
-    auto m = static_cast<double>(w);
-    double v = q < 0 ? m / pow10[-q] : m * pow10[q];
-    value = negative ? -v : v;
-    return true;
-  }
+  if (exact && convert_small(w, q, negative, value)) return true;
   std::uint64_t bits = 0;
   if (!product_bits(w, q, bits)) return false;
   if (!exact) {

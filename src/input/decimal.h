@@ -47,6 +47,22 @@ struct Decimal {
   unsigned char d[max_digits];  // digit values 0 to 9
 };
 
+// The powers of ten that are exact doubles.
+inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The commonest case of data files: w * 10^q where w and 10^|q| are both
+// exact doubles, so that one correctly rounded division or multiplication
+// gives the nearest double. False when they are not.
+inline bool convert_small(std::uint64_t w, long long q, bool negative, double& value) {
+  if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) return false;
+  auto m = static_cast<double>(w);
+  double v = q < 0 ? m / exact_powers_of_ten[-q] : m * exact_powers_of_ten[q];
+  value = negative ? -v : v;
+  return true;
+}
+
 enum class Converted {
   ok,     // the value is the nearest double (zero or subnormal below the range)
   range,  // the magnitude is beyond the largest double

@@ -4,6 +4,14 @@
 
 #include "input/decimal.h"
 
+// The scans of the block path are inlined into their callers, where the
+// compiler allows it.
+#if defined(__GNUC__)
+#define EQREG_INLINE [[gnu::always_inline]] inline
+#else
+#define EQREG_INLINE inline
+#endif
+
 namespace eqreg {
 
 namespace {
@@ -15,7 +23,7 @@ unsigned digit_of(char c) { return static_cast<unsigned char>(c) - 48u; }
 
 // Past the white space at `p`, counting its line feeds; stops at the NUL
 // after the block like at any other character that is not white space.
-const char* skip_blanks(const char* p, long& lines) {
+EQREG_INLINE const char* skip_blanks(const char* p, long& lines) {
   for (;; ++p) {
     char c = *p;
     if (c > ' ') return p;  // the common case first: the next token
@@ -84,7 +92,7 @@ Scan convert_text(const char* p, const char* end, double& value) {
 // The block path: a number token at `p` that ends before `end`, and whose
 // value lies in the range of a double. Returns the end of the token, or null
 // when the one-token path must decide. `end` holds the NUL.
-const char* quick_number(const char* p, const char* end, double& value) {
+EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
   const char* const start = p;
   bool neg = false;
   if (*p == '-' || *p == '+') neg = *p++ == '-';
@@ -115,6 +123,8 @@ const char* quick_number(const char* p, const char* end, double& value) {
     }
   }
   if (p == end) return nullptr;  // the token may go on in the next block
+  const long long q = e - static_cast<long long>(frac);
+  if (digits <= 19 && convert_small(w, q, neg, value)) return p;
   Converted status = Converted::ok;
   if (digits <= 19 &&
       convert_short(w, e - static_cast<long long>(frac), neg, true, value, status)) {
