@@ -1,0 +1,318 @@
+// The extended format in software: a 64-bit significand and the exponent
+// range of the x87 extended format (normal values from 2^-16382 to just
+// below 2^16384, gradual underflow below that down to 2^-16445, overflow to
+// infinity above it), every result rounded to nearest, ties to even. Its
+// results are those of the x87 unit working on `long double`, bit for bit,
+// for the operations the statistics use; the one exception is the
+// logarithm, correctly rounded here, which the x87 `logl` is not always.
+//
+// Standard C++ alone (the 128-bit products come from wide.h), so it builds
+// on every target; it is compiled in every build, whichever arithmetic the
+// statistics use, so that the tests can hold it against the x87 format.
+//
+// The per-pair operations (widening, +, -, *, the rounding to double and
+// the logarithm) are inline, with a short path for normal operands; zeros,
+// infinities, NaNs, results outside the normal range and the division and
+// square root are out of line (softx.cpp).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "stats/logtab.h"
+#include "wide.h"
+
+namespace eqreg {
+
+// A value is sig * 2^(exp - 63) with the sign `neg`:
+//   normal:    the top bit of sig set, exp from emin to emax;
+//   subnormal: sig not 0, its top bit clear, exp = emin;
+//   zero:      sig = 0, exp = emin;
+//   infinity:  sig = 0, exp = special;  NaN: sig = 1, exp = special.
+// Only normal values have the top bit of sig set, which the short paths test.
+// NaN payloads are not kept: a NaN is quiet and keeps a sign only.
+struct softx {
+  static constexpr std::int32_t emin = -16382;
+  static constexpr std::int32_t emax = 16383;
+  static constexpr std::int32_t special = 16384;
+
+  std::uint64_t sig = 0;
+  std::int32_t exp = emin;
+  bool neg = false;
+};
+
+namespace sx {
+
+inline constexpr std::uint64_t top = std::uint64_t{1} << 63;
+
+// Out of line (softx.cpp): rounding outside the normal range; the
+// operations on operands that are not both normal; widening and rounding of
+// values that are not normal doubles.
+softx round_slow(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo);
+softx add_slow(softx a, softx b);
+softx mul_slow(softx a, softx b);
+softx from_double_slow(double v);
+double to_double_slow(softx a);
+
+// The 128-bit significand hi:lo (top bit of hi set) of the value
+// hi:lo * 2^(e - 127), rounded to 64 bits.
+inline softx round(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo) {
+  if (e < softx::emin || e > softx::emax) [[unlikely]] {
+    return round_slow(neg, e, hi, lo);
+  }
+  if (lo > top || (lo == top && (hi & 1) != 0)) {
+    if (++hi == 0) {
+      hi = top;
+      if (++e > softx::emax) return round_slow(neg, e, hi, 0);
+    }
+  }
+  return {hi, e, neg};
+}
+
+// a + b for normal a and b (after the slow path has normalised subnormal
+// operands, their exponents may lie below emin).
+inline softx add_core(softx a, softx b) {
+  if (a.exp < b.exp || (a.exp == b.exp && a.sig < b.sig)) std::swap(a, b);
+  // b aligned to a in 128 bits; below that, bits shifted out are kept as a
+  // sticky 1 in the last bit. The last bit lies 64 places below the
+  // rounding point, and a difference with such a bit loses at most one
+  // leading place, so the rounding sees the same bits as with the exact b.
+  const std::uint32_t d = static_cast<std::uint32_t>(a.exp - b.exp);
+  std::uint64_t bhi = 0, blo = 0;
+  if (d == 0) {
+    bhi = b.sig;
+  } else if (d < 64) {
+    bhi = b.sig >> d;
+    blo = b.sig << (64 - d);
+  } else if (d == 64) {
+    blo = b.sig;
+  } else if (d < 128) {
+    blo = (b.sig >> (d - 64)) | static_cast<std::uint64_t>((b.sig << (128 - d)) != 0);
+  } else {
+    blo = 1;
+  }
+  std::int32_t e = a.exp;
+  if (a.neg == b.neg) {
+    std::uint64_t hi = a.sig + bhi;
+    std::uint64_t lo = blo;
+    if (hi < a.sig) {  // carry out of the top
+      lo = (lo >> 1) | (hi << 63) | (lo & 1);
+      hi = (hi >> 1) | top;
+      ++e;
+    }
+    return round(a.neg, e, hi, lo);
+  }
+  std::uint64_t lo = 0 - blo;
+  std::uint64_t hi = a.sig - bhi - static_cast<std::uint64_t>(blo != 0);
+  if (hi == 0) {
+    if (lo == 0) return {};  // exact cancellation: +0
+    hi = lo;
+    lo = 0;
+    e -= 64;
+  }
+  const int s = std::countl_zero(hi);
+  if (s != 0) {
+    hi = (hi << s) | (lo >> (64 - s));
+    lo <<= s;
+    e -= s;
+  }
+  return round(a.neg, e, hi, lo);
+}
+
+inline softx mul_core(softx a, softx b) {
+  u128 p = mul64(a.sig, b.sig);
+  std::int32_t e = a.exp + b.exp;
+  if ((p.hi & top) != 0) {
+    ++e;
+  } else {
+    p.hi = (p.hi << 1) | (p.lo >> 63);
+    p.lo <<= 1;
+  }
+  return round(a.neg != b.neg, e, p.hi, p.lo);
+}
+
+}  // namespace sx
+
+// A double, exactly.
+inline softx from_double(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
+  if (biased - 1 < 0x7FE) [[likely]] {
+    return {(bits << 11) | sx::top, static_cast<std::int32_t>(biased) - 1023, (bits >> 63) != 0};
+  }
+  return sx::from_double_slow(v);
+}
+
+// Rounded to the nearest double, ties to even; subnormal doubles and
+// overflow to infinity as the x87 store gives them.
+inline double to_double(softx a) {
+  if ((a.sig & sx::top) != 0 && a.exp >= -1022 && a.exp <= 1023) [[likely]] {
+    std::uint64_t m = a.sig >> 11;
+    const std::uint64_t rest = a.sig & 0x7FF;
+    m += static_cast<std::uint64_t>(rest > 0x400 || (rest == 0x400 && (m & 1) != 0));
+    // m holds the leading 1 at bit 52 (or has carried into bit 53), which
+    // adds 1 (or 2) to the exponent field below: a carry moves the value
+    // into the next binade, and past the largest double to infinity.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(a.neg) << 63) +
+                               (static_cast<std::uint64_t>(a.exp + 1022) << 52) + m;
+    return std::bit_cast<double>(bits);
+  }
+  return sx::to_double_slow(a);
+}
+
+inline softx operator+(softx a, softx b) {
+  if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
+    return sx::add_slow(a, b);
+  }
+  return sx::add_core(a, b);
+}
+
+inline softx operator-(softx a, softx b) {
+  b.neg = !b.neg;
+  return a + b;
+}
+
+inline softx operator*(softx a, softx b) {
+  if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
+    return sx::mul_slow(a, b);
+  }
+  return sx::mul_core(a, b);
+}
+
+softx operator/(softx a, softx b);
+
+// With a double (a count converts to one exactly), either order.
+inline softx operator+(softx a, double b) { return a + from_double(b); }
+inline softx operator-(softx a, double b) { return a - from_double(b); }
+inline softx operator*(softx a, double b) { return a * from_double(b); }
+inline softx operator/(softx a, double b) { return a / from_double(b); }
+inline softx operator+(double a, softx b) { return from_double(a) + b; }
+inline softx operator-(double a, softx b) { return from_double(a) - b; }
+inline softx operator*(double a, softx b) { return from_double(a) * b; }
+inline softx operator/(double a, softx b) { return from_double(a) / b; }
+
+// The square root of a double, correctly rounded. A negative argument (not
+// -0) gives a NaN.
+softx sqrt_soft(double v);
+
+// ln v of a double v > 0 (or +infinity), correctly rounded to 64 bits in
+// every case the tests have found; NaN for a NaN.
+//
+// v = 2^k m, m in [1, 2). The index i = round(128 (m - 1)) picks the
+// reciprocal c_i of 1 + i/128, a 16-bit fraction, so that r = m c_i - 1 is
+// exact in 64 bits and |r| < 2^-7.99; for i = 128, c = 1/2 and k + 1 take
+// the factor 2, so that values just below 1 reduce like those just above.
+// Then
+//     ln v = k ln 2 - ln c_i + r S(r),  S(r) = sum over j of (-r)^j / (j+1),
+// S to 15 terms (the rest below 2^-123), the leading 8 in 128-bit fixed
+// point and the others, which the power of r scales down, in 64 bits. The
+// sum is formed in 128-bit fixed point (units of 2^-116), where it is at
+// least 2^-8 in magnitude; near 1 (k = 0 and c = 1) the result is r S
+// itself, in floating point. Either way its error stays below 2^-106 of it
+// before the one rounding to 64 bits.
+inline softx log_soft(double v) {
+  using sx::top;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  auto biased = static_cast<std::int32_t>(bits >> 52);  // the sign is clear
+  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased >= 0x7FF || bits == 0) [[unlikely]] {           // the sign makes biased >= 0x800
+    if ((bits << 1) == 0) return {0, softx::special, true};  // ln 0 = -infinity
+    if (bits == 0x7FF0000000000000) return {0, softx::special, false};  // ln +infinity
+    return {1, softx::special, false};                                  // a negative value or a NaN
+  }
+  if (biased == 0) {  // subnormal: normalised, the exponent below -1022
+    const int s = std::countl_zero(mant) - 11;
+    mant <<= s;
+    biased = 1 - s;
+  } else {
+    mant |= std::uint64_t{1} << 52;
+  }
+  // v = 2^k m, m = mant 2^-52.
+  std::int64_t k = biased - 1023;
+  const auto i = static_cast<std::uint32_t>(
+      (mant - (std::uint64_t{1} << 52) + (std::uint64_t{1} << 44)) >> 45);
+  if (i == static_cast<std::uint32_t>(logtab::steps)) ++k;
+  // r = m c_i - 1 in units of 2^-68: mant * C_i is 2^68 + r, and r fits
+  // in 64 bits, so the wrapped product is r.
+  const auto r = static_cast<std::int64_t>(mant * logtab::recip[i]);
+  const bool rneg = r < 0;
+  const std::uint64_t ra = rneg ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
+  if (ra == 0 && k == 0) return {};  // ln 1 = +0
+
+  // S by Horner's rule, u = -r: t_j = 1/(j+1) + u t_(j+1). Every t_j is
+  // positive and u t_(j+1) is added when r < 0, subtracted when r > 0.
+  std::uint64_t t64 = logtab::series_lo[6];  // units of 2^-66
+  for (int j = 5; j >= 0; --j) {
+    const std::uint64_t p = mul64(ra, t64).hi >> 4;
+    t64 = rneg ? logtab::series_lo[j] + p : logtab::series_lo[j] - p;
+  }
+  // Into 128 bits, units of 2^-126.
+  u128 p = mul64(ra, t64);  // units of 2^-134
+  p = {p.hi >> 8, (p.lo >> 8) | (p.hi << 56)};
+  u128 t = logtab::series_hi[7];
+  auto addsub = [rneg](u128 a, u128 b) -> u128 {
+    if (rneg) {
+      const std::uint64_t lo = a.lo + b.lo;
+      return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+    }
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  t = addsub(t, p);
+  // ra * t, 192 bits in units of 2^-194: w2:w1:w0.
+  auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
+    const u128 ph = mul64(ra, x.hi);
+    const u128 pl = mul64(ra, x.lo);
+    w1 = ph.lo + pl.hi;
+    w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
+  };
+  for (int j = 6; j >= 0; --j) {
+    std::uint64_t w2 = 0, w1 = 0;
+    times_r(t, w2, w1);
+    t = addsub(logtab::series_hi[j], {w2 >> 4, (w1 >> 4) | (w2 << 60)});  // to 2^-126
+  }
+  // ln(1 + r) = r S: ra * t in units of 2^-194 (ra < 2^61, t < 2^127).
+  std::uint64_t w2 = 0, w1 = 0;
+  const std::uint64_t w0 = mul64(ra, t.lo).lo;
+  times_r(t, w2, w1);
+
+  if (k == 0 && logtab::neglog[i].hi == 0 && logtab::neglog[i].lo == 0) {
+    // Near 1: r S in floating point. w2 is not 0: ra >= 2^15, t >= 2^125.
+    const int s = std::countl_zero(w2);
+    std::uint64_t hi = w2, lo = w1;
+    if (s != 0) {
+      hi = (w2 << s) | (w1 >> (64 - s));
+      lo = (w1 << s) | (w0 >> (64 - s));
+    }
+    return sx::round(rneg, 127 - s - 194 + 64, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
+  }
+
+  // The sum in units of 2^-116, two's complement: r S is ra * t shifted
+  // down by 78 places.
+  u128 sum = logtab::neglog[i];
+  const u128 rs = {w2 >> 14, (w1 >> 14) | (w2 << 50)};
+  sum = rneg ? u128{sum.hi - rs.hi - static_cast<std::uint64_t>(sum.lo < rs.lo), sum.lo - rs.lo}
+             : u128{sum.hi + rs.hi + static_cast<std::uint64_t>(sum.lo + rs.lo < sum.lo),
+                    sum.lo + rs.lo};
+  if (k != 0) {
+    // |k| ln 2, units of 2^-127 times |k| < 2^11, shifted down by 11.
+    const std::uint64_t ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
+    const u128 ph = mul64(ka, logtab::ln2.hi);
+    const u128 pl = mul64(ka, logtab::ln2.lo);
+    const std::uint64_t mid = ph.lo + pl.hi;
+    const std::uint64_t hi = ph.hi + static_cast<std::uint64_t>(mid < ph.lo);
+    const u128 kl = {(hi << 53) | (mid >> 11), (mid << 53) | (pl.lo >> 11)};
+    sum = k < 0 ? u128{sum.hi - kl.hi - static_cast<std::uint64_t>(sum.lo < kl.lo), sum.lo - kl.lo}
+                : u128{sum.hi + kl.hi + static_cast<std::uint64_t>(sum.lo + kl.lo < sum.lo),
+                       sum.lo + kl.lo};
+  }
+  const bool neg = (sum.hi & top) != 0;
+  if (neg) sum = {~sum.hi + static_cast<std::uint64_t>(sum.lo == 0), 0 - sum.lo};
+  // |sum| >= 2^-8, so its leading bit lies in the high word (bits >= 2^-52).
+  const int s = std::countl_zero(sum.hi);
+  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
+  const std::uint64_t lo = sum.lo << s;
+  return sx::round(neg, 127 - s - 116, hi, lo);
+}
+
+}  // namespace eqreg
