@@ -5,7 +5,6 @@
 // doubles. They hold for either implementation of the extended format.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>

@@ -56,11 +56,13 @@ softx round_slow(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo) {
     lo = 1;
     hi = 0;
   }
-  if (lo > top || (lo == top && (hi & 1) != 0)) ++hi;
+  if (lo > top - (hi & 1)) ++hi;
   return {hi, softx::emin, neg};
 }
 
-softx add_slow(softx a, softx b) {
+softx add_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg) {
+  const softx a = {asig, aexp, aneg}, b = {bsig, bexp, bneg};
   if (is_nan(a)) return a;
   if (is_nan(b)) return b;
   if (is_inf(a)) return is_inf(b) && a.neg != b.neg ? invalid() : a;
@@ -70,7 +72,9 @@ softx add_slow(softx a, softx b) {
   return add_core(normalised(a), normalised(b));
 }
 
-softx mul_slow(softx a, softx b) {
+softx mul_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg) {
+  const softx a = {asig, aexp, aneg}, b = {bsig, bexp, bneg};
   if (is_nan(a)) return a;
   if (is_nan(b)) return b;
   const bool neg = a.neg != b.neg;
@@ -91,7 +95,8 @@ softx from_double_slow(double v) {
   return {mant << s, -1011 - s, neg};
 }
 
-double to_double_slow(softx a) {
+double to_double_slow(std::uint64_t sig, std::int32_t exp, bool neg) {
+  const softx a = {sig, exp, neg};
   const std::uint64_t sign = static_cast<std::uint64_t>(a.neg) << 63;
   if (a.exp == softx::special) {
     return std::bit_cast<double>(sign | (a.sig != 0 ? 0x7FF8000000000000 : 0x7FF0000000000000));

@@ -49,11 +49,14 @@ inline constexpr std::uint64_t top = std::uint64_t{1} << 63;
 // Out of line (softx.cpp): rounding outside the normal range; the
 // operations on operands that are not both normal; widening and rounding of
 // values that are not normal doubles.
+// They take the parts of a value, which the short paths hold in registers.
 softx round_slow(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo);
-softx add_slow(softx a, softx b);
-softx mul_slow(softx a, softx b);
+softx add_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg);
+softx mul_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg);
 softx from_double_slow(double v);
-double to_double_slow(softx a);
+double to_double_slow(std::uint64_t sig, std::int32_t exp, bool neg);
 
 // The 128-bit significand hi:lo (top bit of hi set) of the value
 // hi:lo * 2^(e - 127), rounded to 64 bits.
@@ -61,7 +64,8 @@ inline softx round(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo)
   if (e < softx::emin || e > softx::emax) [[unlikely]] {
     return round_slow(neg, e, hi, lo);
   }
-  if (lo > top || (lo == top && (hi & 1) != 0)) {
+  // Up when lo is above half the last place, or at it with hi odd.
+  if (lo > top - (hi & 1)) {
     if (++hi == 0) {
       hi = top;
       if (++e > softx::emax) return round_slow(neg, e, hi, 0);
@@ -73,18 +77,18 @@ inline softx round(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo)
 // a + b for normal a and b (after the slow path has normalised subnormal
 // operands, their exponents may lie below emin).
 inline softx add_core(softx a, softx b) {
-  if (a.exp < b.exp || (a.exp == b.exp && a.sig < b.sig)) std::swap(a, b);
+  // a the larger in magnitude (for a sum of like signs, the larger exponent
+  // is enough).
+  if (a.exp < b.exp || (a.exp == b.exp && a.neg != b.neg && a.sig < b.sig)) std::swap(a, b);
   // b aligned to a in 128 bits; below that, bits shifted out are kept as a
   // sticky 1 in the last bit. The last bit lies 64 places below the
   // rounding point, and a difference with such a bit loses at most one
   // leading place, so the rounding sees the same bits as with the exact b.
   const std::uint32_t d = static_cast<std::uint32_t>(a.exp - b.exp);
   std::uint64_t bhi = 0, blo = 0;
-  if (d == 0) {
-    bhi = b.sig;
-  } else if (d < 64) {
+  if (d < 64) [[likely]] {
     bhi = b.sig >> d;
-    blo = b.sig << (64 - d);
+    blo = d == 0 ? 0 : b.sig << (64 - d);
   } else if (d == 64) {
     blo = b.sig;
   } else if (d < 128) {
@@ -158,12 +162,12 @@ inline double to_double(softx a) {
                                (static_cast<std::uint64_t>(a.exp + 1022) << 52) + m;
     return std::bit_cast<double>(bits);
   }
-  return sx::to_double_slow(a);
+  return sx::to_double_slow(a.sig, a.exp, a.neg);
 }
 
 inline softx operator+(softx a, softx b) {
   if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
-    return sx::add_slow(a, b);
+    return sx::add_slow(a.sig, a.exp, a.neg, b.sig, b.exp, b.neg);
   }
   return sx::add_core(a, b);
 }
@@ -175,7 +179,7 @@ inline softx operator-(softx a, softx b) {
 
 inline softx operator*(softx a, softx b) {
   if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
-    return sx::mul_slow(a, b);
+    return sx::mul_slow(a.sig, a.exp, a.neg, b.sig, b.exp, b.neg);
   }
   return sx::mul_core(a, b);
 }
@@ -197,24 +201,27 @@ inline softx operator/(double a, softx b) { return from_double(a) / b; }
 softx sqrt_soft(double v);
 
 // ln v of a double v > 0 (or +infinity), correctly rounded to 64 bits in
-// every case the tests have found; NaN for a NaN.
+// every case the tests have found; -infinity for a zero, NaN for a negative
+// value or a NaN.
 //
-// v = 2^k m, m in [1, 2). The index i = round(128 (m - 1)) picks the
-// reciprocal c_i of 1 + i/128, a 16-bit fraction, so that r = m c_i - 1 is
-// exact in 64 bits and |r| < 2^-7.99; for i = 128, c = 1/2 and k + 1 take
-// the factor 2, so that values just below 1 reduce like those just above.
-// Then
-//     ln v = k ln 2 - ln c_i + r S(r),  S(r) = sum over j of (-r)^j / (j+1),
-// S to 15 terms (the rest below 2^-123), the leading 8 in 128-bit fixed
+// v = 2^k m, m in [1, 2). Two reductions, each exact in 64-bit integers,
+// bring m near 1: i = round(128 (m - 1)) picks the 8-bit reciprocal c1 of
+// 1 + i/128, so that r1 = m c1 - 1 is below 2^-7 (for i = 128, c1 = 1/2
+// and k + 1 take the factor 2, so that values just below 1 reduce like
+// those just above); then j = round(2^13 r1) picks the 15-bit reciprocal c2
+// of 1 + j/2^13, and r = (1 + r1) c2 - 1 is below 2^-13.6. Then
+//     ln v = k ln 2 - ln c1 - ln c2 + r S(r),
+//     S(r) = sum over n of (-r)^n / (n+1),
+// S to 8 terms (the rest below 2^-112), the leading 4 in 128-bit fixed
 // point and the others, which the power of r scales down, in 64 bits. The
 // sum is formed in 128-bit fixed point (units of 2^-116), where it is at
-// least 2^-8 in magnitude; near 1 (k = 0 and c = 1) the result is r S
-// itself, in floating point. Either way its error stays below 2^-106 of it
+// least 2^-14.5 in magnitude; near 1 (k = 0, c1 = c2 = 1) the result is r S
+// itself, in floating point. Either way its error stays below 2^-99 of it
 // before the one rounding to 64 bits.
 inline softx log_soft(double v) {
   using sx::top;
   const auto bits = std::bit_cast<std::uint64_t>(v);
-  auto biased = static_cast<std::int32_t>(bits >> 52);  // the sign is clear
+  auto biased = static_cast<std::int32_t>(bits >> 52);
   std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased >= 0x7FF || bits == 0) [[unlikely]] {           // the sign makes biased >= 0x800
     if ((bits << 1) == 0) return {0, softx::special, true};  // ln 0 = -infinity
@@ -232,25 +239,26 @@ inline softx log_soft(double v) {
   std::int64_t k = biased - 1023;
   const auto i = static_cast<std::uint32_t>(
       (mant - (std::uint64_t{1} << 52) + (std::uint64_t{1} << 44)) >> 45);
-  if (i == static_cast<std::uint32_t>(logtab::steps)) ++k;
-  // r = m c_i - 1 in units of 2^-68: mant * C_i is 2^68 + r, and r fits
-  // in 64 bits, so the wrapped product is r.
-  const auto r = static_cast<std::int64_t>(mant * logtab::recip[i]);
+  if (i == 128) ++k;
+  // m c1 = 1 + r1 in units of 2^-60, below 2^61.
+  const std::uint64_t p1 = mant * logtab::first[i].recip;
+  const std::int64_t r1 = static_cast<std::int64_t>(p1) - (std::int64_t{1} << 60);
+  const std::int64_t j = (r1 + (std::int64_t{1} << 46)) >> 47;  // -64 <= j <= 64
+  const logtab::step& second = logtab::second[j + 64];
+  // (1 + r1) c2 = 1 + r in units of 2^-75: the product is 2^75 + r, and r
+  // fits in 64 bits, so the wrapped product is r.
+  const auto r = static_cast<std::int64_t>(p1 * second.recip);
   const bool rneg = r < 0;
   const std::uint64_t ra = rneg ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
   if (ra == 0 && k == 0) return {};  // ln 1 = +0
 
-  // S by Horner's rule, u = -r: t_j = 1/(j+1) + u t_(j+1). Every t_j is
-  // positive and u t_(j+1) is added when r < 0, subtracted when r > 0.
-  std::uint64_t t64 = logtab::series_lo[6];  // units of 2^-66
-  for (int j = 5; j >= 0; --j) {
-    const std::uint64_t p = mul64(ra, t64).hi >> 4;
-    t64 = rneg ? logtab::series_lo[j] + p : logtab::series_lo[j] - p;
+  // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
+  // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
+  std::uint64_t t64 = logtab::series_lo[3];  // units of 2^-66
+  for (int n = 2; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, t64).hi >> 11;
+    t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
   }
-  // Into 128 bits, units of 2^-126.
-  u128 p = mul64(ra, t64);  // units of 2^-134
-  p = {p.hi >> 8, (p.lo >> 8) | (p.hi << 56)};
-  u128 t = logtab::series_hi[7];
   auto addsub = [rneg](u128 a, u128 b) -> u128 {
     if (rneg) {
       const std::uint64_t lo = a.lo + b.lo;
@@ -258,57 +266,62 @@ inline softx log_soft(double v) {
     }
     return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
   };
-  t = addsub(t, p);
-  // ra * t, 192 bits in units of 2^-194: w2:w1:w0.
+  // Into 128 bits, units of 2^-126.
+  u128 p = mul64(ra, t64);  // units of 2^-141
+  u128 t = addsub(logtab::series_hi[3], {p.hi >> 15, (p.lo >> 15) | (p.hi << 49)});
+  // ra * t, 192 bits w2:w1:w0 in units of 2^-201.
   auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
     const u128 ph = mul64(ra, x.hi);
     const u128 pl = mul64(ra, x.lo);
     w1 = ph.lo + pl.hi;
     w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
   };
-  for (int j = 6; j >= 0; --j) {
+  for (int n = 2; n >= 0; --n) {
     std::uint64_t w2 = 0, w1 = 0;
     times_r(t, w2, w1);
-    t = addsub(logtab::series_hi[j], {w2 >> 4, (w1 >> 4) | (w2 << 60)});  // to 2^-126
+    t = addsub(logtab::series_hi[n], {w2 >> 11, (w1 >> 11) | (w2 << 53)});  // to 2^-126
   }
-  // ln(1 + r) = r S: ra * t in units of 2^-194 (ra < 2^61, t < 2^127).
+  // ln(1 + r) = r S: ra * t in units of 2^-201 (ra < 2^62, t < 2^127).
   std::uint64_t w2 = 0, w1 = 0;
   const std::uint64_t w0 = mul64(ra, t.lo).lo;
   times_r(t, w2, w1);
 
-  if (k == 0 && logtab::neglog[i].hi == 0 && logtab::neglog[i].lo == 0) {
-    // Near 1: r S in floating point. w2 is not 0: ra >= 2^15, t >= 2^125.
+  if (k == 0 && j == 0 && (i == 0 || i == 128)) {
+    // Near 1: r S in floating point. w2 is not 0: ra >= 2^22, t >= 2^125.
     const int s = std::countl_zero(w2);
     std::uint64_t hi = w2, lo = w1;
     if (s != 0) {
       hi = (w2 << s) | (w1 >> (64 - s));
       lo = (w1 << s) | (w0 >> (64 - s));
     }
-    return sx::round(rneg, 127 - s - 194 + 64, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
+    return sx::round(rneg, 127 + 64 - s - 201, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
   }
 
-  // The sum in units of 2^-116, two's complement: r S is ra * t shifted
-  // down by 78 places.
-  u128 sum = logtab::neglog[i];
-  const u128 rs = {w2 >> 14, (w1 >> 14) | (w2 << 50)};
-  sum = rneg ? u128{sum.hi - rs.hi - static_cast<std::uint64_t>(sum.lo < rs.lo), sum.lo - rs.lo}
-             : u128{sum.hi + rs.hi + static_cast<std::uint64_t>(sum.lo + rs.lo < sum.lo),
-                    sum.lo + rs.lo};
+  // The sum in units of 2^-116, two's complement; r S is ra * t shifted
+  // down by 85 places.
+  auto add = [](u128 a, u128 b) -> u128 {
+    const std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+  };
+  auto sub = [](u128 a, u128 b) -> u128 {
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  u128 sum = add(logtab::first[i].neglog, second.neglog);
+  const u128 rs = {w2 >> 21, (w1 >> 21) | (w2 << 43)};
+  sum = rneg ? sub(sum, rs) : add(sum, rs);
   if (k != 0) {
-    // |k| ln 2, units of 2^-127 times |k| < 2^11, shifted down by 11.
-    const std::uint64_t ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
+    // |k| ln 2: units of 2^-127 times |k| < 2^11, shifted down by 11.
+    const auto ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
     const u128 ph = mul64(ka, logtab::ln2.hi);
     const u128 pl = mul64(ka, logtab::ln2.lo);
     const std::uint64_t mid = ph.lo + pl.hi;
     const std::uint64_t hi = ph.hi + static_cast<std::uint64_t>(mid < ph.lo);
     const u128 kl = {(hi << 53) | (mid >> 11), (mid << 53) | (pl.lo >> 11)};
-    sum = k < 0 ? u128{sum.hi - kl.hi - static_cast<std::uint64_t>(sum.lo < kl.lo), sum.lo - kl.lo}
-                : u128{sum.hi + kl.hi + static_cast<std::uint64_t>(sum.lo + kl.lo < sum.lo),
-                       sum.lo + kl.lo};
+    sum = k < 0 ? sub(sum, kl) : add(sum, kl);
   }
   const bool neg = (sum.hi & top) != 0;
-  if (neg) sum = {~sum.hi + static_cast<std::uint64_t>(sum.lo == 0), 0 - sum.lo};
-  // |sum| >= 2^-8, so its leading bit lies in the high word (bits >= 2^-52).
+  if (neg) sum = sub({0, 0}, sum);
+  // |sum| >= 2^-14.5, so its leading bit lies in the high word (bits >= 2^-52).
   const int s = std::countl_zero(sum.hi);
   const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
   const std::uint64_t lo = sum.lo << s;
