@@ -282,20 +282,20 @@ inline constexpr step second[129] = {
 // ln 2 in units of 2^-127.
 inline constexpr u128 ln2 = {0x58B90BFBE8E7BCD5ULL, 0xE4F1D9CC01F97B58ULL};
 
-// 1/(n+1) for n = 0..3 in units of 2^-126.
-inline constexpr u128 series_hi[4] = {
+// 1/(n+1) for n = 0..2 in units of 2^-126.
+inline constexpr u128 series_hi[3] = {
     {0x4000000000000000ULL, 0x0000000000000000ULL},
     {0x2000000000000000ULL, 0x0000000000000000ULL},
     {0x1555555555555555ULL, 0x5555555555555555ULL},
-    {0x1000000000000000ULL, 0x0000000000000000ULL},
 };
 
-// 1/(n+1) for n = 4..7 in units of 2^-66.
-inline constexpr std::uint64_t series_lo[4] = {
-    0xCCCCCCCCCCCCCCCDULL,
-    0xAAAAAAAAAAAAAAABULL,
-    0x9249249249249249ULL,
+// 1/(n+1) for n = 3..7 in units of 2^-65.
+inline constexpr std::uint64_t series_lo[5] = {
     0x8000000000000000ULL,
+    0x6666666666666666ULL,
+    0x5555555555555555ULL,
+    0x4924924924924925ULL,
+    0x4000000000000000ULL,
 };
 
 }  // namespace eqreg::logtab

@@ -13,8 +13,8 @@ softx.h:
   - for j = -64..64, the 15-bit reciprocal c2 = C2 / 2^15 of 1 + j/2^13
     and -ln c2 in units of 2^-116, two's complement (0 for j = 0);
   - ln 2 in units of 2^-127;
-  - the coefficients 1/(n+1) of ln(1+r)/r = sum (-r)^n / (n+1): n = 0..3 in
-    units of 2^-126 (128 bits), n = 4..7 in units of 2^-66.
+  - the coefficients 1/(n+1) of ln(1+r)/r = sum (-r)^n / (n+1): n = 0..2 in
+    units of 2^-126 (128 bits), n = 3..7 in units of 2^-65.
 
 Every constant is rounded to the nearest integer of its unit from a value
 carried to 400 bits. The script also checks the bounds of the reduced
@@ -31,10 +31,10 @@ RANGE2 = 64       # j from -RANGE2 to RANGE2
 C2_BITS = 15      # fraction bits of the second reciprocals
 L_UNIT = 116      # the logarithms, units of 2^-L_UNIT
 LN2_UNIT = 127
-HI_TERMS = 4      # coefficients 1/1 .. 1/4 in 128 bits
+HI_TERMS = 3      # coefficients 1/1 .. 1/3 in 128 bits
 ALL_TERMS = 8     # coefficients up to 1/8
 HI_UNIT = 126
-LO_UNIT = 66
+LO_UNIT = 65
 TWO = mpmath.mpf(2)
 
 

@@ -212,7 +212,7 @@ softx sqrt_soft(double v);
 // of 1 + j/2^13, and r = (1 + r1) c2 - 1 is below 2^-13.6. Then
 //     ln v = k ln 2 - ln c1 - ln c2 + r S(r),
 //     S(r) = sum over n of (-r)^n / (n+1),
-// S to 8 terms (the rest below 2^-112), the leading 4 in 128-bit fixed
+// S to 8 terms (the rest below 2^-112), the leading 3 in 128-bit fixed
 // point and the others, which the power of r scales down, in 64 bits. The
 // sum is formed in 128-bit fixed point (units of 2^-116), where it is at
 // least 2^-14.5 in magnitude; near 1 (k = 0, c1 = c2 = 1) the result is r S
@@ -254,8 +254,8 @@ inline softx log_soft(double v) {
 
   // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
   // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
-  std::uint64_t t64 = logtab::series_lo[3];  // units of 2^-66
-  for (int n = 2; n >= 0; --n) {
+  std::uint64_t t64 = logtab::series_lo[4];  // units of 2^-65
+  for (int n = 3; n >= 0; --n) {
     const std::uint64_t p = mul64(ra, t64).hi >> 11;
     t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
   }
@@ -267,8 +267,8 @@ inline softx log_soft(double v) {
     return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
   };
   // Into 128 bits, units of 2^-126.
-  u128 p = mul64(ra, t64);  // units of 2^-141
-  u128 t = addsub(logtab::series_hi[3], {p.hi >> 15, (p.lo >> 15) | (p.hi << 49)});
+  const u128 p = mul64(ra, t64);  // units of 2^-140
+  u128 t = addsub(logtab::series_hi[2], {p.hi >> 14, (p.lo >> 14) | (p.hi << 50)});
   // ra * t, 192 bits w2:w1:w0 in units of 2^-201.
   auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
     const u128 ph = mul64(ra, x.hi);
@@ -276,18 +276,18 @@ inline softx log_soft(double v) {
     w1 = ph.lo + pl.hi;
     w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
   };
-  for (int n = 2; n >= 0; --n) {
+  for (int n = 1; n >= 0; --n) {
     std::uint64_t w2 = 0, w1 = 0;
     times_r(t, w2, w1);
     t = addsub(logtab::series_hi[n], {w2 >> 11, (w1 >> 11) | (w2 << 53)});  // to 2^-126
   }
   // ln(1 + r) = r S: ra * t in units of 2^-201 (ra < 2^62, t < 2^127).
   std::uint64_t w2 = 0, w1 = 0;
-  const std::uint64_t w0 = mul64(ra, t.lo).lo;
   times_r(t, w2, w1);
 
   if (k == 0 && j == 0 && (i == 0 || i == 128)) {
     // Near 1: r S in floating point. w2 is not 0: ra >= 2^22, t >= 2^125.
+    const std::uint64_t w0 = mul64(ra, t.lo).lo;
     const int s = std::countl_zero(w2);
     std::uint64_t hi = w2, lo = w1;
     if (s != 0) {
