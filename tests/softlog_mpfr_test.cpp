@@ -1,5 +1,6 @@
 // The software logarithm against MPFR: every value tested is the logarithm
-// correctly rounded to 64 bits (nearest, ties to even).
+// correctly rounded to 64 bits (nearest, ties to even), both from the short
+// path with its fallback and from the accurate path alone.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -31,18 +32,22 @@ class Reference {
   Reference(const Reference&) = delete;
   Reference& operator=(const Reference&) = delete;
 
-  // Whether log_soft(v) is ln v correctly rounded to 64 bits.
+  // Whether log_soft(v), and the accurate path it falls back on, give ln v
+  // correctly rounded to 64 bits.
   bool correct(double v) {
     mpfr_set_d(arg_, v, MPFR_RNDN);
     mpfr_log(log_, arg_, MPFR_RNDN);
-    const softx s = log_soft(v);
+    return equal(log_soft(v)) && equal(sx::log_accurate(v));
+  }
+
+ private:
+  bool equal(softx s) {
     if (s.sig == 0) return mpfr_zero_p(log_) != 0;
     mpfr_set_ui_2exp(got_, static_cast<unsigned long>(s.sig), s.exp - 63, MPFR_RNDN);
     if (s.neg) mpfr_neg(got_, got_, MPFR_RNDN);
     return mpfr_equal_p(got_, log_) != 0;
   }
 
- private:
   mpfr_t arg_, log_, got_;
 };
 

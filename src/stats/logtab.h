@@ -298,4 +298,13 @@ inline constexpr std::uint64_t series_lo[5] = {
     0x4000000000000000ULL,
 };
 
+// 1/(n+1) for n = 2..6 in units of 2^-64, for the short path.
+inline constexpr std::uint64_t short_series[5] = {
+    0x5555555555555555ULL,
+    0x4000000000000000ULL,
+    0x3333333333333333ULL,
+    0x2AAAAAAAAAAAAAABULL,
+    0x2492492492492492ULL,
+};
+
 }  // namespace eqreg::logtab

@@ -14,7 +14,8 @@ softx.h:
     and -ln c2 in units of 2^-116, two's complement (0 for j = 0);
   - ln 2 in units of 2^-127;
   - the coefficients 1/(n+1) of ln(1+r)/r = sum (-r)^n / (n+1): n = 0..2 in
-    units of 2^-126 (128 bits), n = 3..7 in units of 2^-65.
+    units of 2^-126 (128 bits), n = 3..7 in units of 2^-65; and, for the
+    short path, n = 2..6 in units of 2^-64.
 
 Every constant is rounded to the nearest integer of its unit from a value
 carried to 400 bits. The script also checks the bounds of the reduced
@@ -82,6 +83,8 @@ def main():
     ln2 = nearest(mpmath.log(2) * TWO ** LN2_UNIT)
     hi = [nearest(TWO ** HI_UNIT / (n + 1)) for n in range(HI_TERMS)]
     lo = [nearest(TWO ** LO_UNIT / (n + 1)) for n in range(HI_TERMS, ALL_TERMS)]
+    short = [nearest(TWO ** 64 / (n + 1)) for n in range(2, 7)]
+    assert all(v < 1 << 64 for v in short)
 
     out = []
     out.append("// Constants of the software logarithm, written by logtab.py (beside this")
@@ -124,6 +127,12 @@ def main():
     out.append("// 1/(n+1) for n = %d..%d in units of 2^-%d." % (HI_TERMS, ALL_TERMS - 1, LO_UNIT))
     out.append("inline constexpr std::uint64_t series_lo[%d] = {" % (ALL_TERMS - HI_TERMS))
     for v in lo:
+        out.append("    0x%016XULL," % v)
+    out.append("};")
+    out.append("")
+    out.append("// 1/(n+1) for n = 2..6 in units of 2^-64, for the short path.")
+    out.append("inline constexpr std::uint64_t short_series[5] = {")
+    for v in short:
         out.append("    0x%016XULL," % v)
     out.append("};")
     out.append("")

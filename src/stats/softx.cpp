@@ -123,6 +123,106 @@ double to_double_slow(std::uint64_t sig, std::int32_t exp, bool neg) {
   return std::bit_cast<double>(sign | m);
 }
 
+softx log_accurate(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  auto biased = static_cast<std::int32_t>(bits >> 52);
+  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased >= 0x7FF || bits == 0) [[unlikely]] {           // the sign makes biased >= 0x800
+    if ((bits << 1) == 0) return {0, softx::special, true};  // ln 0 = -infinity
+    if (bits == 0x7FF0000000000000) return {0, softx::special, false};  // ln +infinity
+    return {1, softx::special, false};                                  // a negative value or a NaN
+  }
+  if (biased == 0) {  // subnormal: normalised, the exponent below -1022
+    const int s = std::countl_zero(mant) - 11;
+    mant <<= s;
+    biased = 1 - s;
+  } else {
+    mant |= std::uint64_t{1} << 52;
+  }
+  const log_reduction red = log_reduce(biased, mant);
+  const std::int64_t k = red.k;
+  const std::uint32_t i = red.i;
+  const std::int64_t j = red.j;
+  const bool rneg = red.rneg;
+  const std::uint64_t ra = red.ra;
+  if (ra == 0 && k == 0) return {};  // ln 1 = +0
+
+  // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
+  // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
+  std::uint64_t t64 = logtab::series_lo[4];  // units of 2^-65
+  for (int n = 3; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, t64).hi >> 11;
+    t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
+  }
+  auto addsub = [rneg](u128 a, u128 b) -> u128 {
+    if (rneg) {
+      const std::uint64_t lo = a.lo + b.lo;
+      return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+    }
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  // Into 128 bits, units of 2^-126.
+  const u128 p = mul64(ra, t64);  // units of 2^-140
+  u128 t = addsub(logtab::series_hi[2], {p.hi >> 14, (p.lo >> 14) | (p.hi << 50)});
+  // ra * t, 192 bits w2:w1:w0 in units of 2^-201.
+  auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
+    const u128 ph = mul64(ra, x.hi);
+    const u128 pl = mul64(ra, x.lo);
+    w1 = ph.lo + pl.hi;
+    w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
+  };
+  for (int n = 1; n >= 0; --n) {
+    std::uint64_t w2 = 0, w1 = 0;
+    times_r(t, w2, w1);
+    t = addsub(logtab::series_hi[n], {w2 >> 11, (w1 >> 11) | (w2 << 53)});  // to 2^-126
+  }
+  // ln(1 + r) = r S: ra * t in units of 2^-201 (ra < 2^62, t < 2^127).
+  std::uint64_t w2 = 0, w1 = 0;
+  times_r(t, w2, w1);
+
+  if (k == 0 && j == 0 && (i == 0 || i == 128)) {
+    // Near 1: r S in floating point. w2 is not 0: ra >= 2^22, t >= 2^125.
+    const std::uint64_t w0 = mul64(ra, t.lo).lo;
+    const int s = std::countl_zero(w2);
+    std::uint64_t hi = w2, lo = w1;
+    if (s != 0) {
+      hi = (w2 << s) | (w1 >> (64 - s));
+      lo = (w1 << s) | (w0 >> (64 - s));
+    }
+    return sx::round(rneg, 127 + 64 - s - 201, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
+  }
+
+  // The sum in units of 2^-116, two's complement; r S is ra * t shifted
+  // down by 85 places.
+  auto add = [](u128 a, u128 b) -> u128 {
+    const std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+  };
+  auto sub = [](u128 a, u128 b) -> u128 {
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  u128 sum = add(logtab::first[i].neglog, logtab::second[j + 64].neglog);
+  const u128 rs = {w2 >> 21, (w1 >> 21) | (w2 << 43)};
+  sum = rneg ? sub(sum, rs) : add(sum, rs);
+  if (k != 0) {
+    // |k| ln 2: units of 2^-127 times |k| < 2^11, shifted down by 11.
+    const auto ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
+    const u128 ph = mul64(ka, logtab::ln2.hi);
+    const u128 pl = mul64(ka, logtab::ln2.lo);
+    const std::uint64_t mid = ph.lo + pl.hi;
+    const std::uint64_t hi = ph.hi + static_cast<std::uint64_t>(mid < ph.lo);
+    const u128 kl = {(hi << 53) | (mid >> 11), (mid << 53) | (pl.lo >> 11)};
+    sum = k < 0 ? sub(sum, kl) : add(sum, kl);
+  }
+  const bool neg = (sum.hi & top) != 0;
+  if (neg) sum = sub({0, 0}, sum);
+  // |sum| >= 2^-14.5, so its leading bit lies in the high word (bits >= 2^-52).
+  const int s = std::countl_zero(sum.hi);
+  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
+  const std::uint64_t lo = sum.lo << s;
+  return sx::round(neg, 127 - s - 116, hi, lo);
+}
+
 }  // namespace sx
 
 softx operator/(softx a, softx b) {

@@ -210,32 +210,27 @@ softx sqrt_soft(double v);
 // and k + 1 take the factor 2, so that values just below 1 reduce like
 // those just above); then j = round(2^13 r1) picks the 15-bit reciprocal c2
 // of 1 + j/2^13, and r = (1 + r1) c2 - 1 is below 2^-13.6. Then
-//     ln v = k ln 2 - ln c1 - ln c2 + r S(r),
-//     S(r) = sum over n of (-r)^n / (n+1),
-// S to 8 terms (the rest below 2^-112), the leading 3 in 128-bit fixed
-// point and the others, which the power of r scales down, in 64 bits. The
-// sum is formed in 128-bit fixed point (units of 2^-116), where it is at
-// least 2^-14.5 in magnitude; near 1 (k = 0, c1 = c2 = 1) the result is r S
-// itself, in floating point. Either way its error stays below 2^-99 of it
-// before the one rounding to 64 bits.
-inline softx log_soft(double v) {
-  using sx::top;
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  auto biased = static_cast<std::int32_t>(bits >> 52);
-  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased >= 0x7FF || bits == 0) [[unlikely]] {           // the sign makes biased >= 0x800
-    if ((bits << 1) == 0) return {0, softx::special, true};  // ln 0 = -infinity
-    if (bits == 0x7FF0000000000000) return {0, softx::special, false};  // ln +infinity
-    return {1, softx::special, false};                                  // a negative value or a NaN
-  }
-  if (biased == 0) {  // subnormal: normalised, the exponent below -1022
-    const int s = std::countl_zero(mant) - 11;
-    mant <<= s;
-    biased = 1 - s;
-  } else {
-    mant |= std::uint64_t{1} << 52;
-  }
-  // v = 2^k m, m = mant 2^-52.
+//     ln v = k ln 2 - ln c1 - ln c2 + ln(1 + r).
+// The short path (inline) sums this in 128-bit fixed point (units of
+// 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r^2 exact and r^3 q in
+// 64-bit floating point, to within 2^-101; where the sum is at least 2^-14
+// in magnitude and that error cannot move it across a rounding point of
+// the 64-bit result, it is rounded; else (values within 2^-14 of 1, about
+// one other value in a million, subnormal arguments) log_accurate gives
+// the result.
+namespace sx {
+
+struct log_reduction {
+  std::int64_t k;    // the power of 2, after i = 128 has taken its factor
+  std::uint32_t i;   // the index of c1, 0..128
+  std::int64_t j;    // the index of c2, -64..64
+  std::uint64_t ra;  // |r| in units of 2^-75
+  bool rneg;         // r < 0
+};
+
+// The reductions of v = 2^(biased - 1023) (mant 2^-52), mant with its
+// leading 1 at bit 52 (a subnormal v normalised, biased below 1).
+inline log_reduction log_reduce(std::int32_t biased, std::uint64_t mant) {
   std::int64_t k = biased - 1023;
   const auto i = static_cast<std::uint32_t>(
       (mant - (std::uint64_t{1} << 52) + (std::uint64_t{1} << 44)) >> 45);
@@ -244,61 +239,36 @@ inline softx log_soft(double v) {
   const std::uint64_t p1 = mant * logtab::first[i].recip;
   const std::int64_t r1 = static_cast<std::int64_t>(p1) - (std::int64_t{1} << 60);
   const std::int64_t j = (r1 + (std::int64_t{1} << 46)) >> 47;  // -64 <= j <= 64
-  const logtab::step& second = logtab::second[j + 64];
   // (1 + r1) c2 = 1 + r in units of 2^-75: the product is 2^75 + r, and r
   // fits in 64 bits, so the wrapped product is r.
-  const auto r = static_cast<std::int64_t>(p1 * second.recip);
+  const auto r = static_cast<std::int64_t>(p1 * logtab::second[j + 64].recip);
   const bool rneg = r < 0;
-  const std::uint64_t ra = rneg ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
-  if (ra == 0 && k == 0) return {};  // ln 1 = +0
+  return {k, i, j, rneg ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r), rneg};
+}
 
-  // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
-  // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
-  std::uint64_t t64 = logtab::series_lo[4];  // units of 2^-65
-  for (int n = 3; n >= 0; --n) {
-    const std::uint64_t p = mul64(ra, t64).hi >> 11;
-    t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
-  }
-  auto addsub = [rneg](u128 a, u128 b) -> u128 {
-    if (rneg) {
-      const std::uint64_t lo = a.lo + b.lo;
-      return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
-    }
-    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
-  };
-  // Into 128 bits, units of 2^-126.
-  const u128 p = mul64(ra, t64);  // units of 2^-140
-  u128 t = addsub(logtab::series_hi[2], {p.hi >> 14, (p.lo >> 14) | (p.hi << 50)});
-  // ra * t, 192 bits w2:w1:w0 in units of 2^-201.
-  auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
-    const u128 ph = mul64(ra, x.hi);
-    const u128 pl = mul64(ra, x.lo);
-    w1 = ph.lo + pl.hi;
-    w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
-  };
-  for (int n = 1; n >= 0; --n) {
-    std::uint64_t w2 = 0, w1 = 0;
-    times_r(t, w2, w1);
-    t = addsub(logtab::series_hi[n], {w2 >> 11, (w1 >> 11) | (w2 << 53)});  // to 2^-126
-  }
-  // ln(1 + r) = r S: ra * t in units of 2^-201 (ra < 2^62, t < 2^127).
-  std::uint64_t w2 = 0, w1 = 0;
-  times_r(t, w2, w1);
+// ln v by the series of ln(1 + r)/r = sum (-r)^n / (n+1) to 8 terms (the
+// rest below 2^-112), the leading 3 in 128-bit fixed point and the others,
+// which the power of r scales down, in 64 bits, then r times it; summed in
+// 128-bit fixed point where the sum is at least 2^-14.5 in magnitude, and
+// in floating point near 1 (k = 0, c1 = c2 = 1). Either way the error stays
+// below 2^-99 of the result before the one rounding to 64 bits. Out of line
+// (softx.cpp); the tests hold it against MPFR on its own too.
+softx log_accurate(double v);
 
-  if (k == 0 && j == 0 && (i == 0 || i == 128)) {
-    // Near 1: r S in floating point. w2 is not 0: ra >= 2^22, t >= 2^125.
-    const std::uint64_t w0 = mul64(ra, t.lo).lo;
-    const int s = std::countl_zero(w2);
-    std::uint64_t hi = w2, lo = w1;
-    if (s != 0) {
-      hi = (w2 << s) | (w1 >> (64 - s));
-      lo = (w1 << s) | (w0 >> (64 - s));
-    }
-    return sx::round(rneg, 127 + 64 - s - 201, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
-  }
+}  // namespace sx
 
-  // The sum in units of 2^-116, two's complement; r S is ra * t shifted
-  // down by 85 places.
+inline softx log_soft(double v) {
+  using sx::top;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<std::int32_t>(bits >> 52);  // the sign makes it >= 0x800
+  if (static_cast<std::uint32_t>(biased) - 1 >= 0x7FE)
+      [[unlikely]] {  // subnormal, zero, negative, infinite, NaN
+    return sx::log_accurate(v);
+  }
+  const sx::log_reduction red =
+      sx::log_reduce(biased, (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
+  if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) return sx::log_accurate(v);
+  const std::uint64_t ra = red.ra;
   auto add = [](u128 a, u128 b) -> u128 {
     const std::uint64_t lo = a.lo + b.lo;
     return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
@@ -306,26 +276,58 @@ inline softx log_soft(double v) {
   auto sub = [](u128 a, u128 b) -> u128 {
     return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
   };
-  u128 sum = add(logtab::first[i].neglog, second.neglog);
-  const u128 rs = {w2 >> 21, (w1 >> 21) | (w2 << 43)};
-  sum = rneg ? sub(sum, rs) : add(sum, rs);
-  if (k != 0) {
-    // |k| ln 2: units of 2^-127 times |k| < 2^11, shifted down by 11.
-    const auto ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
-    const u128 ph = mul64(ka, logtab::ln2.hi);
-    const u128 pl = mul64(ka, logtab::ln2.lo);
-    const std::uint64_t mid = ph.lo + pl.hi;
-    const std::uint64_t hi = ph.hi + static_cast<std::uint64_t>(mid < ph.lo);
-    const u128 kl = {(hi << 53) | (mid >> 11), (mid << 53) | (pl.lo >> 11)};
-    sum = k < 0 ? sub(sum, kl) : add(sum, kl);
+  // q = 1/3 - r/4 + r^2/5 - r^3/6 + r^4/7 in units of 2^-64 (the rest of
+  // r^3 q below 2^-112).
+  std::uint64_t q = logtab::short_series[4];
+  for (int n = 3; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, q).hi >> 11;
+    q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
+  }
+  // r^2 exactly, units of 2^-150; then |r|^3 q in floating point: z places
+  // normalise |r|, and the three leading words keep 60 bits or more.
+  const u128 sq = mul64(ra, ra);
+  const int z = std::countl_zero(ra);  // at least 2: |r| < 2^61.4 units
+  const std::uint64_t rn = ra << z;
+  const int z2 = 2 * z;
+  const std::uint64_t sqn = z2 < 64 ? (sq.hi << z2) | (sq.lo >> (64 - z2)) : sq.lo << (z2 - 64);
+  const std::uint64_t cube = mul64(sqn, rn).hi;  // units of 2^-(97 + 3z)
+  const std::uint64_t cq = mul64(cube, q).hi;    // units of 2^-(97 + 3z)
+  const int up = 19 - 3 * z;                     // to units of 2^-116
+  const u128 tail = up >= 0    ? u128{up == 0 ? 0 : cq >> (64 - up), cq << up}
+                    : -up < 64 ? u128{0, cq >> -up}
+                               : u128{0, 0};
+  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2, in units of
+  // 2^-116; r and r^3 q take the sign of r.
+  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
+  const u128 odd = add({ra >> 23, ra << 41}, tail);
+  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
+  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
+  if (red.k != 0) {
+    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit.
+    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u128 pl = mul64(ka, ln2.lo);
+    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
+    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
   }
   const bool neg = (sum.hi & top) != 0;
   if (neg) sum = sub({0, 0}, sum);
-  // |sum| >= 2^-14.5, so its leading bit lies in the high word (bits >= 2^-52).
+  // |sum| >= 2^-14.01 (2^101.99 units), so that s <= 26.
   const int s = std::countl_zero(sum.hi);
+  if (s > 26) [[unlikely]] {
+    return sx::log_accurate(v);
+  }
   const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
   const std::uint64_t lo = sum.lo << s;
-  return sx::round(neg, 127 - s - 116, hi, lo);
+  // The error of the sum stays below 2^16 units (2^-100): r^3 q within 2^-58.6
+  // of itself, k ln 2 within 2^10.1 units, the rest within a few. Too close
+  // to the midpoint between two 64-bit values, the rounding is left to the
+  // accurate path.
+  const std::uint64_t err = std::uint64_t{1} << (16 + s);
+  if ((lo > top ? lo - top : top - lo) <= err) [[unlikely]] {
+    return sx::log_accurate(v);
+  }
+  return sx::round(neg, 11 - s, hi, lo);
 }
 
 }  // namespace eqreg
