@@ -169,6 +169,23 @@ inline softx operator+(softx a, softx b) {
   if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
     return sx::add_slow(a.sig, a.exp, a.neg, b.sig, b.exp, b.neg);
   }
+  // The sums of the statistics: like signs, exponents less than 64 apart.
+  const std::int32_t d = a.exp - b.exp;
+  if (a.neg == b.neg && d > -64 && d < 64) [[likely]] {
+    const bool first = d >= 0;
+    const std::uint64_t big = first ? a.sig : b.sig;
+    const std::uint64_t small = first ? b.sig : a.sig;
+    const auto shift = static_cast<std::uint32_t>(first ? d : -d);
+    std::int32_t e = first ? a.exp : b.exp;
+    std::uint64_t hi = big + (small >> shift);
+    std::uint64_t lo = shift == 0 ? 0 : small << (64 - shift);
+    if (hi < big) {  // carry out of the top
+      lo = (lo >> 1) | (hi << 63);
+      hi = (hi >> 1) | sx::top;
+      ++e;
+    }
+    return sx::round(a.neg, e, hi, lo);
+  }
   return sx::add_core(a, b);
 }
 
