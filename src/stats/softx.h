@@ -301,18 +301,24 @@ inline softx log_soft(double v) {
     q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
   }
   // r^2 exactly, units of 2^-150; then |r|^3 q in floating point: z places
-  // normalise |r|, and the three leading words keep 60 bits or more.
+  // normalise |r|, and the three leading words keep 60 bits or more. (r is
+  // 0 for a power of 2.)
   const u128 sq = mul64(ra, ra);
-  const int z = std::countl_zero(ra);  // at least 2: |r| < 2^61.4 units
-  const std::uint64_t rn = ra << z;
-  const int z2 = 2 * z;
-  const std::uint64_t sqn = z2 < 64 ? (sq.hi << z2) | (sq.lo >> (64 - z2)) : sq.lo << (z2 - 64);
-  const std::uint64_t cube = mul64(sqn, rn).hi;  // units of 2^-(97 + 3z)
-  const std::uint64_t cq = mul64(cube, q).hi;    // units of 2^-(97 + 3z)
-  const int up = 19 - 3 * z;                     // to units of 2^-116
-  const u128 tail = up >= 0    ? u128{up == 0 ? 0 : cq >> (64 - up), cq << up}
-                    : -up < 64 ? u128{0, cq >> -up}
-                               : u128{0, 0};
+  u128 tail = {0, 0};
+  if (ra != 0) {
+    const int z = std::countl_zero(ra);  // 2 to 63: |r| < 2^61.4 units
+    const std::uint64_t rn = ra << z;
+    const int z2 = 2 * z;
+    const std::uint64_t sqn = z2 < 64 ? (sq.hi << z2) | (sq.lo >> (64 - z2)) : sq.lo << (z2 - 64);
+    const std::uint64_t cube = mul64(sqn, rn).hi;  // units of 2^-(97 + 3z)
+    const std::uint64_t cq = mul64(cube, q).hi;    // units of 2^-(97 + 3z)
+    const int up = 19 - 3 * z;                     // to units of 2^-116
+    if (up > 0) {
+      tail = {cq >> (64 - up), cq << up};
+    } else if (up > -64) {
+      tail = {0, cq >> -up};
+    }
+  }
   // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2, in units of
   // 2^-116; r and r^3 q take the sign of r.
   u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
