@@ -230,11 +230,11 @@ softx sqrt_soft(double v);
 //     ln v = k ln 2 - ln c1 - ln c2 + ln(1 + r).
 // The short path (inline) sums this in 128-bit fixed point (units of
 // 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r^2 exact and r^3 q in
-// 64-bit floating point, to within 2^-101; where the sum is at least 2^-14
+// 64-bit floating point, to within 2^-100; where the sum is at least 2^-14
 // in magnitude and that error cannot move it across a rounding point of
-// the 64-bit result, it is rounded; else (values within 2^-14 of 1, about
-// one other value in a million, subnormal arguments) log_accurate gives
-// the result.
+// the 64-bit result, it is rounded; else (values within about 2^-14 of 1,
+// fewer than one other value in a million, subnormal arguments and the
+// special values) log_accurate gives the result.
 namespace sx {
 
 struct log_reduction {
