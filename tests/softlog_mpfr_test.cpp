@@ -8,8 +8,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <random>
-#include <vector>
 
 #include "stats/softx.h"
 
@@ -83,7 +83,7 @@ TEST(SoftwareLogarithmAgainstMpfr, TheEdges) {
     }
   }
   for (double v : {DBL_TRUE_MIN, 2 * DBL_TRUE_MIN, DBL_MIN, std::nextafter(DBL_MIN, 0.0), DBL_MAX,
-                   std::sqrt(2.0), M_E, 10.0, 7285.0, 19143.0}) {
+                   std::numbers::sqrt2, std::numbers::e, 10.0, 7285.0, 19143.0}) {
     expect_correct(ref, v, "an edge value");
   }
 }
