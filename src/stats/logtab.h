@@ -8,6 +8,7 @@
 
 namespace eqreg::logtab {
 
+// clang-format off (written as the generator lays it out)
 struct step {
   std::uint32_t recip;  // the reciprocal c
   u128 neglog;          // -ln c in units of 2^-116
@@ -300,5 +301,6 @@ inline constexpr std::uint64_t short_series[5] = {
     0x5555555555555555ULL, 0x4000000000000000ULL, 0x3333333333333333ULL,
     0x2AAAAAAAAAAAAAABULL, 0x2492492492492492ULL,
 };
+// clang-format on
 
 }  // namespace eqreg::logtab

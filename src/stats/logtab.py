@@ -97,6 +97,7 @@ def main():
     out.append("")
     out.append("namespace eqreg::logtab {")
     out.append("")
+    out.append("// clang-format off (written as the generator lays it out)")
     out.append("struct step {")
     out.append("  std::uint32_t recip;  // the reciprocal c")
     out.append("  u128 neglog;          // -ln c in units of 2^-%d" % L_UNIT)
@@ -135,6 +136,7 @@ def main():
     for v in short:
         out.append("    0x%016XULL," % v)
     out.append("};")
+    out.append("// clang-format on")
     out.append("")
     out.append("}  // namespace eqreg::logtab")
     print("\n".join(out))
