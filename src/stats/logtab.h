@@ -8,7 +8,8 @@
 
 namespace eqreg::logtab {
 
-// clang-format off (written as the generator lays it out)
+// The tables as the generator lays them out:
+// clang-format off
 struct step {
   std::uint32_t recip;  // the reciprocal c
   u128 neglog;          // -ln c in units of 2^-116
@@ -292,14 +293,20 @@ inline constexpr u128 series_hi[3] = {
 
 // 1/(n+1) for n = 3..7 in units of 2^-65.
 inline constexpr std::uint64_t series_lo[5] = {
-    0x8000000000000000ULL, 0x6666666666666666ULL, 0x5555555555555555ULL,
-    0x4924924924924925ULL, 0x4000000000000000ULL,
+    0x8000000000000000ULL,
+    0x6666666666666666ULL,
+    0x5555555555555555ULL,
+    0x4924924924924925ULL,
+    0x4000000000000000ULL,
 };
 
 // 1/(n+1) for n = 2..6 in units of 2^-64, for the short path.
 inline constexpr std::uint64_t short_series[5] = {
-    0x5555555555555555ULL, 0x4000000000000000ULL, 0x3333333333333333ULL,
-    0x2AAAAAAAAAAAAAABULL, 0x2492492492492492ULL,
+    0x5555555555555555ULL,
+    0x4000000000000000ULL,
+    0x3333333333333333ULL,
+    0x2AAAAAAAAAAAAAABULL,
+    0x2492492492492492ULL,
 };
 // clang-format on
 
