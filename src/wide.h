@@ -2,7 +2,8 @@
 // extended arithmetic and the number conversion build on. Compilers with a
 // 128-bit integer type get it in one instruction; every other compiler gets
 // the same product from four 32-bit partial products. Both forms are always
-// compiled, so that the tests hold them against each other.
+// compiled, so that the tests hold them against each other. Beside it, the
+// quotient of a 128-bit integer by a 64-bit one, in standard C++ alone.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,33 @@ constexpr u128 mul64_portable(std::uint64_t a, std::uint64_t b) {
   // The middle column: at most 3 * (2^32 - 1), no overflow.
   const std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
   return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// (hi:lo) / v and its remainder, for v with its top bit set and hi < v, so
+// that the quotient fits in 64 bits: long division in base 2^32, each digit
+// estimated from the leading digits and corrected (at most twice).
+constexpr std::uint64_t div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t v,
+                               std::uint64_t& rem) {
+  constexpr std::uint64_t base = std::uint64_t{1} << 32;
+  const std::uint64_t v1 = v >> 32, v0 = v & 0xFFFFFFFFu;
+  const std::uint64_t l1 = lo >> 32, l0 = lo & 0xFFFFFFFFu;
+  std::uint64_t q1 = hi / v1;
+  std::uint64_t rhat = hi - q1 * v1;
+  while (q1 >= base || q1 * v0 > ((rhat << 32) | l1)) {
+    --q1;
+    rhat += v1;
+    if (rhat >= base) break;
+  }
+  const std::uint64_t mid = (hi << 32) + l1 - q1 * v;  // below v: fits, wrapping
+  std::uint64_t q0 = mid / v1;
+  rhat = mid - q0 * v1;
+  while (q0 >= base || q0 * v0 > ((rhat << 32) | l0)) {
+    --q0;
+    rhat += v1;
+    if (rhat >= base) break;
+  }
+  rem = (mid << 32) + l0 - q0 * v;
+  return (q1 << 32) + q0;
 }
 
 #if defined(__SIZEOF_INT128__)

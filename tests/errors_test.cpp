@@ -662,6 +662,18 @@ std::vector<DataCase> data_cases() {
      {"line 8", "group \"FEM\"", "expected", "count", "found \"three\""}},
     {"GroupNameSevenBytes", d + "FEMALES 3\n1 2\n", 4,
      {"line 4", "first group", "\"FEMALES\"", "6"}},
+    // Six letters in seven bytes: the limit is in bytes, and so is the message.
+    // (Under the C locale the C1 byte 0x84 is shown escaped.)
+    {"GroupNameOfSixLettersInSevenBytes", d + "M\xc3\x84NNER 3\n1 2\n", 4,
+     {"line 4", "first group", "\"M\xc3\\x84NNER\" has 7 bytes", "at most 6 bytes"}},
+    // A count of 3.5 is 3, and ".5" the first X; the pairs then end one
+    // token early, so "6" is taken for the second group's name.
+    {"CountWrittenAsDecimalThenRefused", d + "A 3.5 1 2 3 4 5 6\nB 3 1 1 2 2 3 4\n", 4,
+     {"line 5", "group \"6\"", "found \"B\"",
+      "(the count \"3.5\" was read as 3 and \".5\" as the first X)"}},
+    {"CountWrittenWithExponentThenRefused", d + "MALE 4e0\n1 2\n", 4,
+     {"line 4", "pair 1", "expected a number for X", "found \"e0\"",
+      "(the count \"4e0\" was read as 4 and \"e0\" as the first X)"}},
     {"SecondGroupNameTooLong", d + male3 + "FEMALE1 3\n1 1\n", 4,
      {"line 8", "second group", "\"FEMALE1\"", "6"}},
     {"GroupNameHuge", d + std::string(100000, 'N') + " 3\n1 2\n", 4,
@@ -690,6 +702,12 @@ std::vector<DataCase> data_cases() {
      {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"wwwww"}},
     {"ValueControlBytes", d + "MALE 3\n1 \x01\x7f\n", 4,
      {"line 5", "pair 1", "expected a number for Y", "found \"\\x01\\x7F\""}},
+    // Lines are counted through many blocks of the file, CR LF line ends
+    // and all; a refused logarithm names the line of its own value.
+    {"LineOfValueFarIntoTheFile", d + crlf("MALE 5000\n" + pairs(3999) + "4000 x\n"), 4,
+     {"line 4004", "group \"MALE\"", "pair 4000", "expected a number for Y", "found \"x\""}},
+    {"LogOfZeroXFarIntoTheFile", d + "MALE 3000\n" + pairs(2500) + "0\n5\n", 1,
+     {"line 2505", "group \"MALE\"", "pair 2501", "X is 0"}, "log: SING error\n"},
     // Files that end early.
     {"FileEndsBeforeCount", d + "MALE 3\n1 2\n2 3\n", 4,
      {"line 6", "group \"MALE\"", "pair 3", "expected a number for X", "end of the file"}},
@@ -705,6 +723,17 @@ std::vector<DataCase> data_cases() {
     {"AllXEqualAfterLog", d + male3 + "FEM 3\n2 1\n2 3\n2 4\n", 2, {"group \"FEM\"", "X", "equal"}},
     {"SquaresOverflow", d + "MALE 3\n1e200 1\n2e200 3\n3e200 2\n" + g2, 4,
      {"group \"MALE\"", "arithmetic", "beyond the range"}},
+    // Each sum is checked as each pair is added: the line of the value that
+    // takes it out of the range of a double, or into the subnormal range.
+    {"SquaresOfXBeyondDoubleOnTheirLine", d + "MALE 3\n1 2\n1e160 3\n2e160 5\n" + g2, 4,
+     {"line 6", "group \"MALE\"", "pair 2", "arithmetic",
+      "the squares of X are beyond the range of a double"}},
+    {"SquaresOfYBeyondDoubleOnTheirLine", d + "MALE 3\n1 2\n2\n3e155\n3 5\n" + g2, 4,
+     {"line 7", "group \"MALE\"", "pair 2", "the squares of Y are beyond the range"}},
+    {"SquaresOfXSubnormal", d + "MALE 3\n1e-161 2\n2e-161 3\n3e-161 5\n" + g2, 4,
+     {"line 5", "group \"MALE\"", "pair 1", "the squares of X are too small"}},
+    {"ProductsSubnormal", d + "MALE 3\n1e-200 1e-120\n2e-200 3\n3e-200 2\n" + g2, 4,
+     {"line 5", "group \"MALE\"", "pair 1", "the products of X and Y are too small"}},
     {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
      {"group \"MALE\"", "too close"}},
     // The squares near 3e16 are stored to 4 units; a spread of 0.02 in them
@@ -774,18 +803,51 @@ TEST_P(DataFault, RefusedOnceWithItsPlace) {
   ASSERT_EQ(shown.size(), 1u);
   expect_shortened_from(shown[0], message);
 
-  // The report: its first section, then one line with the same problem.
+  // The report: its first section, then one line with the same problem
+  // (the screen and standard error show its bytes 0x80 to 0x9F escaped,
+  // since the program runs under the C locale).
   std::string report = read("r.txt");
   std::string head = crlf(heading(copied_description(c.bytes), c.choice));
   ASSERT_EQ(report.substr(0, head.size()), head);
   std::vector<std::string> last = report_lines(report.substr(head.size()));
   ASSERT_EQ(last.size(), 1u) << report.substr(head.size());
-  EXPECT_GE(last[0].size(), message.size());
-  EXPECT_EQ(last[0].substr(last[0].size() - message.size()), message);
+  const std::string prefix = "Analysis not carried out: ";
+  ASSERT_EQ(last[0].substr(0, prefix.size()), prefix);
+  EXPECT_EQ(eqreg::screen_safe(last[0].substr(prefix.size()), false), message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, DataFault, testing::ValuesIn(data_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramRun, AFailedReadOfTheDataFileIsAReadError) {
+  // /proc/self/mem opens as a regular file and fails at its first read with
+  // EIO: the run stops with status 2 and the reason, not as at the end of
+  // the file.
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+  Outcome o = run_with_answers("/proc/self/mem r.txt 4\n");
+  EXPECT_EQ(o.status, 2) << o.errors;
+  EXPECT_FALSE(completed(o));
+  const std::string message = std::string("the data file could not be read: ") + std::strerror(EIO);
+  EXPECT_EQ(o.errors, "eqreg: " + message + "\n");
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], message);
+  std::vector<std::string> last = report_lines(read("r.txt"));
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back(), "Analysis not carried out: " + message);
+}
+
+TEST_F(ProgramRun, ACountWrittenAsADecimalKeepsTheReportOfValidData) {
+  // "3.0" is the count 3 and ".0" the first X, as if written "3 .0".
+  write("point.dat", described + "MALE 3.0 2\n2 3\n3 5\n" + second_group);
+  write("apart.dat", described + "MALE 3 .0 2\n2 3\n3 5\n" + second_group);
+  Outcome a = run_with_answers("point.dat a.txt 4\n");
+  Outcome b = run_with_answers("apart.dat b.txt 4\n");
+  ASSERT_EQ(a.status, 0) << a.errors;
+  ASSERT_EQ(b.status, 0) << b.errors;
+  EXPECT_EQ(a.errors, "");
+  EXPECT_EQ(read("a.txt"), read("b.txt"));
+}
 
 TEST_F(ProgramRun, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
   // Choice 2 takes no logarithm of Y, choice 3 none of X.

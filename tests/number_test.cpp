@@ -1,11 +1,12 @@
 // Number tokens convert to exactly the double that correct rounding gives:
-// every text is checked bit for bit against the standard library's
-// conversion (std::from_chars, and strtod where from_chars only says that
-// the value left the range).
+// every text is checked bit for bit against the C library's strtod (the test
+// runs in the "C" locale, and glibc's strtod rounds correctly), by the block
+// path (the token whole in the buffered block), by the one-token path (the
+// token split across the end of a block, or read character by character),
+// and at the end of the input.
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "input/decimal.h"
 #include "input/textio.h"
 #include "input/tokens.h"
 
@@ -24,27 +27,51 @@ using namespace eqreg;
 // The correctly rounded value of a decimal text; false when it lies beyond
 // the largest double (a number token out of range).
 bool reference(const std::string& text, double& value) {
-  // from_chars takes no leading "+".
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-  EXPECT_EQ(end, text.data() + text.size()) << text;
-  if (ec == std::errc()) return true;
-  errno = 0;
   value = std::strtod(text.c_str(), nullptr);
   return !std::isinf(value);
 }
 
-// Scans `text` as one number token, followed by `after` (what ends the
-// token in the file); the failure message names the text.
-::testing::AssertionResult scans_exactly(const std::string& text, const std::string& after) {
+std::string hex(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
+// How one scan of the text meets it.
+enum class Path { block, split, by_character, at_end };
+
+const char* name(Path path) {
+  switch (path) {
+    case Path::block:
+      return "in the block";
+    case Path::split:
+      return "across the end of a block";
+    case Path::by_character:
+      return "character by character";
+    case Path::at_end:
+      return "at the end of the input";
+  }
+  return "";
+}
+
+// Scans `text` as one number token by `path`, then checks that the token
+// was read whole and to the correctly rounded double.
+::testing::AssertionResult scans_exactly(const std::string& text, Path path) {
   double want = 0;
   bool in_range = reference(text, want);
-  const std::string input = text + after;
+  // Before the token, white space that puts it where the path needs it.
+  std::string before = "\n";
+  if (path == Path::split) {
+    std::size_t cut = 1 + text.size() / 2;  // bytes of the token in the first block
+    before = std::string(TextIn::block_size - (cut % TextIn::block_size), ' ');
+  }
+  const std::string after = path == Path::at_end ? "" : "\n";
+  const std::string input = before + text + after;
   TextIn in{std::string_view(input)};
   double got = 0;
-  Scan scan = scan_number(in, got);
+  Scan scan = path == Path::by_character ? scan_number_by_character(in, got) : scan_number(in, got);
   const std::string where =
-      "\"" + text + "\"" + (after.empty() ? " at the end of the file" : " before a line end");
+      "\"" + text.substr(0, 60) + (text.size() > 60 ? "..." : "") + "\" " + name(path);
   if (!in_range) {
     if (scan == Scan::range) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << where << " is beyond a double but was not refused";
@@ -57,20 +84,133 @@ bool reference(const std::string& text, double& value) {
   if (in.get() != eqreg::eof)
     return ::testing::AssertionFailure() << where << " was not read whole";
   if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
-    char g[40], w[40];
-    std::snprintf(g, sizeof g, "%a", got);
-    std::snprintf(w, sizeof w, "%a", want);
     return ::testing::AssertionFailure()
-           << where << " gave " << g << ", correct rounding gives " << w;
+           << where << " gave " << hex(got) << ", correct rounding gives " << hex(want);
   }
   return ::testing::AssertionSuccess();
 }
 
-// The token at the end of the file, and with a line end after it.
-::testing::AssertionResult converts_exactly(const std::string& text) {
-  ::testing::AssertionResult last = scans_exactly(text, "");
-  if (!last) return last;
-  return scans_exactly(text, "\n");
+// The token by every path; across a block's end only when `split` (that
+// input is a block long).
+::testing::AssertionResult converts_exactly(const std::string& text, bool split = true) {
+  for (Path path : {Path::block, Path::split, Path::by_character, Path::at_end}) {
+    if (path == Path::split && !split) continue;
+    ::testing::AssertionResult r = scans_exactly(text, path);
+    if (!r) return r;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Checks each text, stopping after a few failures.
+void expect_all_exact(const std::vector<std::string>& texts) {
+  int failures = 0;
+  for (const std::string& text : texts) {
+    ::testing::AssertionResult r = converts_exactly(text);
+    if (!r) {
+      ADD_FAILURE() << r.message();
+      if (++failures == 10) return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- exact decimals
+
+// A non-negative integer in base 10^9, least significant limb first.
+using Big = std::vector<std::uint32_t>;
+
+void multiply(Big& a, std::uint32_t f) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : a) {
+    std::uint64_t v = std::uint64_t{limb} * f + carry;
+    limb = static_cast<std::uint32_t>(v % 1000000000u);
+    carry = v / 1000000000u;
+  }
+  while (carry > 0) {
+    a.push_back(static_cast<std::uint32_t>(carry % 1000000000u));
+    carry /= 1000000000u;
+  }
+}
+
+std::string digits_of(const Big& a) {
+  std::string s = std::to_string(a.back());
+  for (std::size_t i = a.size() - 1; i-- > 0;) {
+    std::string limb = std::to_string(a[i]);
+    s += std::string(9 - limb.size(), '0') + limb;
+  }
+  return s;
+}
+
+// The exact decimal text of odd * 2^k: its digits and an exponent.
+std::string exact_decimal(std::uint64_t odd, int k) {
+  Big a{static_cast<std::uint32_t>(odd % 1000000000u),
+        static_cast<std::uint32_t>(odd / 1000000000u % 1000000000u),
+        static_cast<std::uint32_t>(odd / 1000000000000000000u)};
+  while (a.size() > 1 && a.back() == 0) a.pop_back();
+  if (k >= 0) {
+    for (; k >= 29; k -= 29) multiply(a, 1u << 29);
+    multiply(a, 1u << k);
+    return digits_of(a);
+  }
+  // odd * 2^k = odd * 5^-k * 10^k
+  int e = k;
+  for (k = -k; k >= 13; k -= 13) multiply(a, 1220703125u);  // 5^13
+  std::uint32_t rest = 1;
+  for (; k > 0; --k) rest *= 5;
+  multiply(a, rest);
+  return digits_of(a) + "e" + std::to_string(e);
+}
+
+// The text of the point halfway between the double v (positive, finite)
+// and the next one above it, exactly.
+std::string halfway_above(double v) {
+  auto bits = std::bit_cast<std::uint64_t>(v);
+  int e = static_cast<int>(bits >> 52);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  if (e == 0) {
+    e = 1;  // subnormal: m * 2^-1074
+  } else {
+    m |= std::uint64_t{1} << 52;
+  }
+  // v = m * 2^(e - 1075); halfway = (2m + 1) * 2^(e - 1076)
+  return exact_decimal(2 * m + 1, e - 1076);
+}
+
+// The same text with its digits changed by one in the last place, up or
+// down (the digits stay positive: a halfway point is never 1).
+std::string nudged(const std::string& text, bool up) {
+  std::string s = text;
+  std::size_t i = s.find('e');
+  i = i == std::string::npos ? s.size() : i;
+  while (i-- > 0) {
+    if (up ? s[i] != '9' : s[i] != '0') {
+      s[i] = static_cast<char>(s[i] + (up ? 1 : -1));
+      return s;
+    }
+    s[i] = up ? '0' : '9';
+  }
+  return "1" + s;  // all nines, carried up
+}
+
+// Digits and exponent of a text, with `zeros` zeros put after the digits
+// (the exponent corrected) and then `tail`.
+std::string padded(const std::string& text, std::size_t zeros, const std::string& tail) {
+  std::size_t e = text.find('e');
+  std::string digits = text.substr(0, e);
+  long long exp = e == std::string::npos ? 0 : std::stoll(text.substr(e + 1));
+  exp -= static_cast<long long>(zeros + tail.size());
+  return digits + std::string(zeros, '0') + tail + "e" + std::to_string(exp);
+}
+
+TEST(ExactDecimal, ReferenceTextsAreRight) {
+  // The helpers themselves, on values worked out by hand.
+  EXPECT_EQ(exact_decimal(3, -1), "15e-1");
+  EXPECT_EQ(exact_decimal(5, 3), "40");
+  EXPECT_EQ(exact_decimal(1, -3), "125e-3");
+  EXPECT_EQ(halfway_above(1.0), exact_decimal((std::uint64_t{1} << 53) + 1, -53));
+  EXPECT_EQ(nudged("125e-3", true), "126e-3");
+  EXPECT_EQ(nudged("1000", false), "0999");
+  EXPECT_EQ(nudged("99e2", true), "100e2");
+  EXPECT_EQ(padded("125e-3", 2, "1"), "125001e-6");
 }
 
 TEST(NumberConversion, EdgeCasesRoundCorrectly) {
@@ -182,7 +322,7 @@ TEST(NumberConversion, RandomDecimalsOfDataFilesConvertExactly) {
       text += 'e';
       text += std::to_string(static_cast<int>(rnd() % 61) - 30);
     }
-    if (!converts_exactly(text)) {
+    if (!converts_exactly(text, i % 16 == 0)) {
       ADD_FAILURE() << converts_exactly(text).message();
       ++failures;
     }
@@ -205,12 +345,156 @@ TEST(NumberConversion, RandomDoublesWrittenInEveryFormComeBack) {
     std::snprintf(buf, sizeof buf, "%.*e", static_cast<int>(rnd() % 16), v);
     texts[2] = buf;
     for (const std::string& text : texts) {
-      if (!converts_exactly(text)) {
+      if (!converts_exactly(text, i % 16 == 0)) {
         ADD_FAILURE() << converts_exactly(text).message();
         ++failures;
       }
     }
   }
+}
+
+// Doubles of every magnitude: normal, subnormal, the least and the
+// largest, and values as data hold them.
+std::vector<double> sample_doubles(std::size_t count) {
+  std::mt19937_64 rnd(1075);
+  std::vector<double> v = {5e-324, 1e-323, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                           1.0,    0.1,    9007199254740992.0,      1.7976931348623155e308};
+  while (v.size() < count) {
+    std::uint64_t bits = rnd() & 0x7FFFFFFFFFFFFFFFu;
+    switch (rnd() % 4) {
+      case 0:
+        bits &= 0x000FFFFFFFFFFFFFu;  // subnormal
+        break;
+      case 1:
+        bits =
+            (bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1019 + rnd() % 10} << 52);  // 0.01 to 100
+        break;
+      default:
+        break;
+    }
+    double d = std::bit_cast<double>(bits);
+    if (std::isfinite(d) && d != 0 && d < 1.7976931348623157e308) v.push_back(d);
+  }
+  return v;
+}
+
+TEST(NumberConversion, HalfwayPointsRoundToEvenAndTheirNeighboursAway) {
+  // The exact point halfway between two doubles rounds to the even one;
+  // one unit above or below it in its last digit, it rounds away. Past 800
+  // digits only the kept digits and whether any later digit is non-zero
+  // decide: a tie with 900 zeros after it is still a tie, and with a "1"
+  // after those zeros it is above the tie.
+  std::vector<std::string> texts;
+  for (double v : sample_doubles(300)) {
+    std::string tie = halfway_above(v);
+    texts.push_back(tie);
+    texts.push_back(nudged(tie, true));
+    texts.push_back(nudged(tie, false));
+    texts.push_back(padded(tie, 900, ""));
+    texts.push_back(padded(tie, 900, "1"));
+    texts.push_back(padded(nudged(tie, false), 900, "9"));
+  }
+  expect_all_exact(texts);
+}
+
+TEST(NumberConversion, SignificandsOf17To1200Digits) {
+  // Random digits of every length, with the point anywhere and exponents
+  // that reach from subnormals to overflow.
+  std::mt19937_64 rnd(800);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 600; ++i) {
+    std::size_t n = 17 + rnd() % (i % 3 == 0 ? 1200 : 40);
+    std::string t;
+    for (std::size_t d = 0; d < n; ++d) t += static_cast<char>('0' + rnd() % 10);
+    if (rnd() % 2 == 0) t.insert(rnd() % n, ".");
+    long long exp = static_cast<long long>(rnd() % 700) - 350 - static_cast<long long>(n / 2);
+    texts.push_back(t + "e" + std::to_string(exp));
+  }
+  // 17 to 19 digits: the product alone decides, or leaves it to the exact
+  // conversion; 20 digits with 19 equal leading ones.
+  for (int i = 0; i < 2000; ++i) {
+    std::string t = std::to_string(rnd() % 9000000000000000000u + 1000000000000000000u);
+    t = t.substr(0, 17 + i % 3);
+    texts.push_back(t + "e" + std::to_string(static_cast<int>(rnd() % 660) - 340));
+    texts.push_back(t + (i % 2 == 0 ? "1" : "9") + "e" +
+                    std::to_string(static_cast<int>(rnd() % 20) - 10));
+  }
+  expect_all_exact(texts);
+}
+
+TEST(NumberConversion, ExponentsAtTheLimitsAndLongZeroRuns) {
+  const std::string zeros(100000, '0');
+  expect_all_exact({
+      "1e308",
+      "1.7976931348623157e308",
+      "17976931348623158e292",
+      "1.7976931348623158079e308",
+      "1e-324",
+      "2.4703282292062327e-324",
+      "2.4703282292062328e-324",
+      "7.4109846876186982e-324",
+      "2.2250738585072011e-308",
+      "2.2250738585072012e-308",
+      "4.9406564584124654e-324",
+      "1e-400",
+      "-1e-400",
+      "1e400",
+      "1e+999999999999999999999999",
+      "1e-999999999999999999999999",
+      "0e999999999999999999999999",
+      "0.0e-999999999999999999999999",
+      "0." + zeros + "1e100001",                  // 0.1
+      "0." + zeros + "17976931348623157e100309",  // the largest double
+      "0." + zeros + "1e-300",                    // below half the least subnormal
+      "1" + zeros + "e-100000",                   // 1
+      "1" + zeros + "e-99692",                    // 1e308
+      zeros + "1",                                // leading zeros are no digits
+      "." + zeros + "5e100001",                   // 0.5
+  });
+}
+
+TEST(NumberConversion, WrittenExponentAndPlaceOfTheDigitsAddBeforeTheyAreHeld) {
+  // "0.", a billion and five zeros, then "1e1000000005" is 0.1: the place
+  // of the digits and the written exponent are added first, and only their
+  // sum is held within bounds. The scanner counts the zeros one by one into
+  // the place of the point; these are the sums it then forms.
+  Decimal d;
+  d.nd = 1;
+  d.d[0] = 1;
+  d.point = add_point(-1000000005, 1000000005);
+  double v = 0;
+  ASSERT_EQ(convert(d, v), Converted::ok);
+  EXPECT_EQ(v, 0.1);
+
+  // Exponents of any length saturate, and so does the sum, far beyond any
+  // place a text can reach, in both directions.
+  long long e = 0;
+  for (int i = 0; i < 40; ++i) e = push_exponent_digit(e, 9);
+  EXPECT_EQ(e, max_point);
+  EXPECT_EQ(add_point(max_point, max_point), max_point);
+  EXPECT_EQ(add_point(-max_point, -max_point), -max_point);
+  EXPECT_EQ(add_point(-max_point + 5, max_point), 5);
+  d.point = add_point(max_point, -max_point + 1);  // 0.1 * 10^1
+  ASSERT_EQ(convert(d, v), Converted::ok);
+  EXPECT_EQ(v, 1.0);
+  d.point = add_point(-max_point, -7);
+  ASSERT_EQ(convert(d, v), Converted::ok);
+  EXPECT_EQ(v, 0.0);
+  d.point = add_point(max_point, 7);
+  EXPECT_EQ(convert(d, v), Converted::range);
+
+  // The same arithmetic through the scanners, on three million zeros read
+  // from a pipe.
+  std::FILE* pipe =
+      popen("printf '0.'; head -c 3000005 /dev/zero | tr '\\0' 0; printf '1e3000005\\n'", "r");
+  ASSERT_NE(pipe, nullptr);
+  TextIn in(pipe);
+  v = 0;
+  EXPECT_EQ(scan_number(in, v), Scan::ok);
+  EXPECT_EQ(v, 0.1);
+  EXPECT_EQ(in.get(), '\n');
+  EXPECT_EQ(in.get(), eof);
+  pclose(pipe);
 }
 
 }  // namespace

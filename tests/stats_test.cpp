@@ -1,10 +1,10 @@
 // The statistics: the edge cases of the group lines and of the two tests, and
 // the arithmetic model (every quantity a double, each formula carried in the
-// x87 extended format and rounded once when stored), checked on values where
-// extended and double arithmetic give different doubles.
+// extended format of a 64-bit significand and rounded once when stored),
+// checked on values where extended and double arithmetic give different
+// doubles. They hold for either implementation of the extended format.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -245,50 +245,38 @@ TEST(ArithmeticModel, TheRootIsOfTheRoundedProductAndIsUsedUnrounded) {
   }
 }
 
-// ln v in quadruple precision (113-bit significand), from the series
-// ln((1 + t) / (1 - t)) = 2 (t + t^3/3 + t^5/5 + ...).
-__extension__ typedef __float128 quad;
-
-quad atanh_series(quad t) {
-  quad t2 = t * t, term = t, sum = 0;
-  for (int k = 1; k < 400; k += 2, term *= t2) sum += term / k;
-  return sum;
-}
-
-quad ln(double v) {
-  int e;
-  double m = std::frexp(v, &e);  // v = m 2^e, m in [0.5, 1)
-  if (m < 0.7071) {
-    m *= 2;
-    --e;
-  }
-  quad ln2 = 2 * atanh_series(quad(1) / 3);
-  quad t = (quad(m) - 1) / (quad(m) + 1);
-  return e * ln2 + 2 * atanh_series(t);
-}
-
 TEST(ArithmeticModel, TheLogarithmIsTakenInExtendedPrecisionAndRoundedWhenStored) {
   // For these values ln v, rounded to the extended format, lies exactly half
   // way between two doubles, so that the stored logarithm is the even one and
-  // not the double nearest to ln v.
-  for (double v : {7285.0, 19143.0}) {
-    quad exact = ln(v);
-    long double ext = static_cast<long double>(exact);
-    long double ulp = std::nextafter(ext, LDBL_MAX) - ext;
-    double off = static_cast<double>((exact - quad(ext)) / quad(ulp));
-    ASSERT_LT(std::fabs(off), 0.4)
-        << v << ": ln v is not near a rounding boundary of the extended format";
-    double expected = static_cast<double>(ext);
-    ASSERT_NE(expected, static_cast<double>(exact)) << v << ": the nearest double differs";
+  // not the double nearest to ln v. From a 300-bit computation (mpmath):
+  //   ln 7285  = 8.893572718629305207350874...
+  //            = 0x8E4C12E831C55400.45 * 2^-60 (in the extended format's last places),
+  //   ln 19143 = 9.859692392536456573350932...
+  //            = 0x9DC14CCF69067400.14 * 2^-60;
+  // each rounds to a significand ending in 0x400, the midpoint of the two
+  // doubles below, and lies above it, so that the nearest double is the odd one.
+  struct Case {
+    double v;
+    double even;     // the double that the extended logarithm rounds to
+    double nearest;  // the double nearest to ln v
+  };
+  const Case cases[] = {
+      {7285.0, 0x1.1c9825d0638aap+3, 0x1.1c9825d0638abp+3},
+      {19143.0, 0x1.3b82999ed20cep+3, 0x1.3b82999ed20cfp+3},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(std::nextafter(c.even, INFINITY), c.nearest) << c.v << ": neighbouring doubles";
+    // The extended logarithm less the even double is half its last place, 2^-50.
+    EXPECT_EQ(store(xlog(c.v) - c.even), p2(-50)) << "ln " << c.v << " in the extended format";
 
-    double x = v, y = v;
+    double x = c.v, y = c.v;
     transform(log_both, x, y);
-    EXPECT_EQ(x, expected) << "log X of " << v;
-    EXPECT_EQ(y, expected) << "log Y of " << v;
-    x = v;
+    EXPECT_EQ(x, c.even) << "log X of " << c.v;
+    EXPECT_EQ(y, c.even) << "log Y of " << c.v;
+    x = c.v;
     y = 5;
     transform(log_x, x, y);
-    EXPECT_EQ(x, expected) << "log X of " << v;
+    EXPECT_EQ(x, c.even) << "log X of " << c.v;
     EXPECT_EQ(y, 5.0) << "Y unchanged";
   }
 }

@@ -1,5 +1,6 @@
 #include "input/groups.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -35,14 +36,15 @@ class Reader {
     if (length == 0) fail(line, "expected the group's name, found the end of the file");
     if (length > max_name) {
       fail(line, "the group name \"" + quoted(text, length) + "\" has " + std::to_string(length) +
-                     " characters; a group name has at most " + std::to_string(max_name));
+                     " bytes; a group name has at most " + std::to_string(max_name) + " bytes");
     }
     gj.source = text;  // at most max_name characters by now
     label_ = "group \"" + quoted(text, length) + "\"";
 
     long n = 0;
     line = next_line();
-    switch (scan_int(in_, n)) {
+    std::string written;
+    switch (scan_int(in_, n, &written)) {
       case Scan::ok:
         break;
       case Scan::range:
@@ -53,6 +55,15 @@ class Reader {
         fail(line, "the count of pairs is beyond " + std::to_string(max_count));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
+    }
+    // A count written as a decimal: its whole part is the count, and the
+    // rest of the number begins the first X. Valid data are read so; a
+    // refusal says it.
+    int next = in_.get();
+    in_.unget(next);
+    if (next == '.' || next == 'e' || next == 'E') {
+      count_written_ = written;
+      count_n_ = n;
     }
     if (n < min_count) {
       fail(line, "the count of pairs is " + std::to_string(n) + "; a group needs at least " +
@@ -68,17 +79,10 @@ class Reader {
     gj.n = static_cast<count>(n);
 
     startgroup(gj);
-    for (long i = 1; i <= n; ++i) {
-      pair_ = i;
-      long xline = 0, yline = 0;
-      double x = value("X", xline);
-      double y = value("Y", yline);
-      double x0 = x, y0 = y;
-      transform(choice_, x, y);
-      if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
-      if (logs_y(choice_) && !(y0 > 0)) refuse_log("Y", y0, yline);
-      addpair(gj, x, y);
-    }
+    if (choice_ == none)
+      pairs<false>(gj, n);
+    else
+      pairs<true>(gj, n);
     pair_ = 0;
     const char* after = choice_ == none ? "" : " after the transformation";
     if (!gj.xvar) {
@@ -93,21 +97,88 @@ class Reader {
   }
 
  private:
-  // A number token; `line` is set to the line it stands on.
+  // The pairs of one group, each transformed (when `Logs`) and added into
+  // its sums.
+  template <bool Logs>
+  void pairs(Group& gj, long n) {
+    for (long i = 1; i <= n; ++i) {
+      pair_ = i;
+      double x = 0, y = 0;
+      long xline = 0, yline = 0;
+      int got = count_written_.empty() ? scan_pair(in_, x, y, xline, yline) : 0;
+      if (got < 1) x = value("X", xline);
+      if (got < 2) y = value("Y", yline);
+      if constexpr (Logs) {
+        double x0 = x, y0 = y;
+        transform(choice_, x, y);
+        if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
+        if (logs_y(choice_) && !(y0 > 0)) refuse_log("Y", y0, yline);
+      }
+      addpair(gj, x, y);
+      if (!plain(x) || !plain(y)) check_sums(gj, xline, yline);
+    }
+  }
+
+  // A value whose squares and products, and any sum of up to 32767 of
+  // them, are finite and, unless zero, normal doubles.
+  static bool plain(double v) {
+    double a = std::fabs(v);
+    return (a >= 0x1p-450 && a <= 0x1p450) || a == 0;
+  }
+
+  // Refuses the group once one of its five sums has left the range of a
+  // double or become subnormal, naming the line of the value that did it.
+  void check_sums(const Group& gj, long xline, long yline) {
+    struct Sum {
+      double v;
+      const char* what;
+      bool of_x;  // the line of X names it, else the line of Y
+    };
+    const Sum sums[] = {
+        {gj.xt, "the sum of X is", true},
+        {gj.ssx, "the squares of X are", true},
+        {gj.yt, "the sum of Y is", false},
+        {gj.ssy, "the squares of Y are", false},
+        {gj.spxy, "the products of X and Y are", false},
+    };
+    for (const Sum& s : sums) {
+      double a = std::fabs(s.v);
+      const char* why = !(a <= DBL_MAX)         ? " beyond the range of a double"
+                        : a != 0 && a < DBL_MIN ? " too small for the arithmetic (subnormal)"
+                                                : nullptr;
+      if (why != nullptr)
+        fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
+    }
+  }
+
+  // A number token; `line` is set to the line it stands on. The first X
+  // after a count written as a decimal is noted for messages.
   double value(const char* which, long& line) {
     double v = 0;
-    Scan got = scan_number(in_, v);
+    std::string written;
+    const bool noted = !count_written_.empty();
+    Scan got = scan_number(in_, v, noted ? &written : nullptr);
     // A number token holds no line end: the line after it is its own.
     line = got == Scan::none ? next_line() : in_.line();
-    switch (got) {
-      case Scan::ok:
-        return v;
-      case Scan::range:
-        fail(line, std::string("the value of ") + which + " is beyond the range of a double");
-      case Scan::none:
-        break;
+    if (got == Scan::none) {
+      std::string at = found_text();
+      if (noted) note_count(at);
+      fail(line, std::string("expected a number for ") + which + ", found " +
+                     (at.empty() ? "the end of the file" : "\"" + at + "\""));
     }
-    fail(line, std::string("expected a number for ") + which + ", found " + found());
+    if (noted) note_count(written);
+    if (got == Scan::range) {
+      fail(line, std::string("the value of ") + which + " is beyond the range of a double");
+    }
+    return v;
+  }
+
+  // What a refusal adds once a count was written as a decimal and `rest`
+  // stood where the first X was read.
+  void note_count(const std::string& rest) {
+    note_ += " (the count \"" + count_written_ + rest + "\" was read as " +
+             std::to_string(count_n_) + " and \"" + rest + "\" as the first X)";
+    count_written_.clear();
   }
 
   void refuse_log(const char* which, double v, long line) {
@@ -122,12 +193,11 @@ class Reader {
 
   // What stands at the point where reading failed.
   std::string found() {
-    if (skipws(in_) == eof) return "the end of the file";
-    std::string quoted = text_at(in_);
-    quoted.insert(quoted.begin(), '"');
-    quoted.push_back('"');
-    return quoted;
+    std::string at = found_text();
+    return at.empty() ? "the end of the file" : "\"" + at + "\"";
   }
+  // The same without quotes, empty at the end of the file.
+  std::string found_text() { return skipws(in_) == eof ? std::string() : text_at(in_); }
 
   static std::string quoted(const std::string& text, std::size_t length) {
     return escaped(text) + (length > text.size() ? "..." : "");
@@ -136,7 +206,7 @@ class Reader {
   [[noreturn]] void fail(long line, const std::string& what) {
     std::string where = "line " + std::to_string(line) + ": " + label_;
     if (pair_ > 0) where += ", pair " + std::to_string(pair_);
-    throw data_fault(where + ": " + what);
+    throw data_fault(where + ": " + what + note_);
   }
 
   TextIn& in_;
@@ -144,6 +214,9 @@ class Reader {
   std::size_t j_ = 0;
   std::string label_;
   long pair_ = 0;
+  std::string count_written_;  // a count followed by the rest of a number, until its first X
+  long count_n_ = 0;           // that count
+  std::string note_;           // what every refusal adds about such counts
 };
 
 }  // namespace

@@ -15,41 +15,31 @@ namespace eqreg {
 inline constexpr int eof = -1;
 
 // A data stream read in text mode, from a file or from bytes in memory.
-// A file is read in blocks; `get` and `unget` are inline, since the reader
-// calls them for every character of the data.
+//
+// Both are read in blocks. Each block is put in text form as it is read:
+// its CR bytes are dropped, and it ends at the first Ctrl-Z, after which
+// nothing more is read. A NUL byte stands after the last byte of the block,
+// so that a scan over the block stops there without a bound of its own.
+// `get` and `unget` are inline, since the reader calls them for every
+// character that the scans over the block do not take.
 class TextIn {
  public:
+  static constexpr std::size_t block_size = 16384;
+
   explicit TextIn(std::FILE* file) : file_(file) {}
-  explicit TextIn(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {}
+  explicit TextIn(std::string_view bytes) : bytes_(bytes) {}
   TextIn(const TextIn&) = delete;
   TextIn& operator=(const TextIn&) = delete;
 
-  // The next character, 0 to 255, or eof.
+  // The next character, 0 to 255, or eof. A failed read of the file stops
+  // the run with a Fault.
   int get() {
     if (nback_ == 0 && pos_ < end_) {
-      auto c = static_cast<unsigned char>(data_[pos_]);
-      if (c != cr && c != ctrl_z) {
-        ++pos_;
-        last_ = c;
-        if (c == '\n') ++line_;
-        return c;
-      }
+      auto c = static_cast<unsigned char>(block_[pos_++]);
+      if (c == '\n') ++line_;
+      return c;
     }
     return get_slow();
-  }
-
-  // The bytes that follow, as far as the current block holds them, when no
-  // character has been put back: for scanning a token in one sweep.
-  std::string_view ahead() const {
-    return nback_ == 0 ? std::string_view(data_ + pos_, end_ - pos_) : std::string_view();
-  }
-  // Takes the first `n` of those bytes, `lines` of them line feeds; the
-  // caller takes no CR and no Ctrl-Z this way.
-  void take(std::size_t n, long lines) {
-    if (n == 0) return;
-    pos_ += n;
-    line_ += lines;
-    last_ = static_cast<unsigned char>(data_[pos_ - 1]);
   }
 
   // Puts back a character just read; up to four, in the reverse order of
@@ -57,35 +47,44 @@ class TextIn {
   void unget(int c) {
     if (c == eof) return;
     if (c == '\n') --line_;
-    if (nback_ == 0 && pos_ > 0 && static_cast<unsigned char>(data_[pos_ - 1]) == c) {
+    if (nback_ == 0 && pos_ > 0) {
       --pos_;
       return;
     }
     if (nback_ < 4) back_[nback_++] = c;
   }
 
+  // The bytes of the current block not yet taken, when no character has
+  // been put back (otherwise none): from `begin()` to `end()`, where the
+  // NUL stands.
+  const char* begin() const { return nback_ == 0 ? block_ + pos_ : block_ + end_; }
+  const char* end() const { return block_ + end_; }
+  // Takes the bytes up to `p`, `lines` of them line feeds.
+  void take(const char* p, long lines) {
+    pos_ = static_cast<std::size_t>(p - block_);
+    line_ += lines;
+  }
+
   // The line, counted from 1, on which the next character stands.
   long line() const { return line_; }
   // Once the input has ended: the line on which its last character stands.
-  long last_line() const { return last_ == '\n' ? line_ - 1 : line_; }
+  long last_line() const { return last() == '\n' ? line_ - 1 : line_; }
 
  private:
-  static constexpr int cr = 13;
-  static constexpr int ctrl_z = 26;
-
-  int get_slow();  // characters put back, CR, Ctrl-Z, the end of a block
+  int get_slow();  // characters put back, the end of a block
   bool refill();
+  int last() const;
 
   std::FILE* file_ = nullptr;
-  const char* data_ = nullptr;  // the bytes, or the current block of the file
+  std::string_view bytes_;  // what is left of the bytes in memory
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;  // end of input or Ctrl-Z met
   int back_[4] = {};
   int nback_ = 0;
   long line_ = 1;
-  int last_ = eof;  // the last character taken from the file or the bytes
-  char block_[4096];
+  int last_ = eof;  // the last byte of the blocks before this one
+  char block_[block_size + 1] = {};
 };
 
 // A report stream written in text mode, to a file or to a string. A file is

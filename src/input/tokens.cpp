@@ -1,56 +1,150 @@
 #include "input/tokens.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+
+#include "input/decimal.h"
+
+// The scans of the block path are inlined into their callers, where the
+// compiler allows it.
+#if defined(__GNUC__)
+#define EQREG_INLINE [[gnu::always_inline]] inline
+#else
+#define EQREG_INLINE inline
+#endif
 
 namespace eqreg {
 
 namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Significant digits kept for the conversion. A decimal number needs at most
-// 768 significant digits to decide its nearest double; later digits matter
-// only as to whether any of them is non-zero, which a final "1" stands for.
-constexpr std::size_t max_digits = 800;
-constexpr long long max_exponent = 1000000000;
+// The digit value of a byte, above 9 for any other byte.
+unsigned digit_of(char c) { return static_cast<unsigned char>(c) - 48u; }
 
-// The powers of ten that are exact doubles.
-constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The length of the run of blanks, tabs and line feeds at the start of `w`,
-// the commonest white space, with the number of line feeds in it.
-std::size_t blank_run(std::string_view w, long& lines) {
-  std::size_t i = 0;
-  // Every other character of a data file stands above the blank.
-  for (char c; i < w.size() && (c = w[i]) <= ' ' && (c == ' ' || c == '\n' || c == '\t'); ++i) {
-    lines += c == '\n';
+// Past the white space at `p`, counting its line feeds; stops at the NUL
+// after the block like at any other character that is not white space.
+EQREG_INLINE const char* skip_blanks(const char* p, long& lines) {
+  for (;; ++p) {
+    char c = *p;
+    if (c > ' ') return p;  // the common case first: the next token
+    if (c == ' ' || c == '\t') continue;
+    if (c == '\n') {
+      ++lines;
+      continue;
+    }
+    if (c < 9 || c > 13) return p;
   }
-  return i;
 }
 
-long long clamp_exp(long long e) {
-  if (e > max_exponent) return max_exponent;
-  if (e < -max_exponent) return -max_exponent;
-  return e;
+// The value of a number token as it is read, digit by digit.
+class Builder {
+ public:
+  void negative(bool neg) { dec_.negative = neg; }
+  void digit(unsigned d, bool after_point) {
+    if (dec_.nd == 0 && d == 0) {
+      // A leading zero is no significant digit; after the point it moves it.
+      if (after_point) dec_.point = add_point(dec_.point, -1);
+      return;
+    }
+    if (dec_.nd < max_digits) {
+      dec_.d[dec_.nd++] = static_cast<unsigned char>(d);
+    } else if (d != 0) {
+      dec_.truncated = true;
+    }
+    if (!after_point) dec_.point = add_point(dec_.point, 1);
+  }
+  void exponent(long long e) { dec_.point = add_point(dec_.point, e); }
+  Scan convert(double& value) {
+    return eqreg::convert(dec_, value) == Converted::ok ? Scan::ok : Scan::range;
+  }
+
+ private:
+  Decimal dec_;
+};
+
+// A number token standing whole in [p, end), known to be of the number
+// form, converted digit by digit.
+Scan convert_text(const char* p, const char* end, double& value) {
+  Builder b;
+  if (*p == '-' || *p == '+') b.negative(*p++ == '-');
+  bool after_point = false;
+  for (; p < end; ++p) {
+    if (*p == '.') {
+      after_point = true;
+    } else if (digit_of(*p) <= 9) {
+      b.digit(digit_of(*p), after_point);
+    } else {
+      break;
+    }
+  }
+  if (p < end) {
+    // The exponent.
+    ++p;
+    bool neg = false;
+    if (*p == '-' || *p == '+') neg = *p++ == '-';
+    long long e = 0;
+    for (; p < end; ++p) e = push_exponent_digit(e, static_cast<int>(digit_of(*p)));
+    b.exponent(neg ? -e : e);
+  }
+  return b.convert(value);
 }
+
+// The block path: a number token at `p` that ends before `end`, and whose
+// value lies in the range of a double. Returns the end of the token, or null
+// when the one-token path must decide. `end` holds the NUL.
+EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
+  const char* const start = p;
+  bool neg = false;
+  if (*p == '-' || *p == '+') neg = *p++ == '-';
+  std::uint64_t w = 0;
+  const char* first = p;
+  for (unsigned d; (d = digit_of(*p)) <= 9; ++p) w = w * 10 + d;
+  std::size_t digits = static_cast<std::size_t>(p - first);
+  std::size_t frac = 0;
+  if (*p == '.') {
+    const char* point = ++p;
+    for (unsigned d; (d = digit_of(*p)) <= 9; ++p) w = w * 10 + d;
+    frac = static_cast<std::size_t>(p - point);
+    digits += frac;
+  }
+  if (digits == 0) return nullptr;  // no number, or not one the block path reads
+  long long e = 0;
+  if ((*p | 0x20) == 'e') {
+    const char* q = p + 1;
+    bool eneg = false;
+    if (*q == '-' || *q == '+') eneg = *q++ == '-';
+    if (digit_of(*q) <= 9) {
+      for (unsigned d; (d = digit_of(*q)) <= 9; ++q)
+        e = push_exponent_digit(e, static_cast<int>(d));
+      if (eneg) e = -e;
+      p = q;
+    } else if (q == end) {
+      return nullptr;  // the exponent's digits may stand in the next block
+    }
+  }
+  if (p == end) return nullptr;  // the token may go on in the next block
+  const long long q = e - static_cast<long long>(frac);
+  if (digits <= 19 && convert_small(w, q, neg, value)) return p;
+  Converted status = Converted::ok;
+  if (digits <= 19 &&
+      convert_short(w, e - static_cast<long long>(frac), neg, true, value, status)) {
+    return status == Converted::ok ? p : nullptr;
+  }
+  // Longer significands, and the rare cases the product leaves open.
+  return convert_text(start, p, value) == Scan::ok ? p : nullptr;
+}
+
+// The one-token path, character by character; `text` receives the token.
+Scan scan_any_number(TextIn& in, double& value, std::string* text);
 
 }  // namespace
 
 int skipws(TextIn& in) {
-  // The common white space, swept over the buffered bytes at once.
-  std::string_view w = in.ahead();
+  // The white space of the block at once, then character by character.
   long lines = 0;
-  std::size_t i = blank_run(w, lines);
-  in.take(i, lines);
-  if (i < w.size() && !is_space(static_cast<unsigned char>(w[i])) && w[i] != 26) {
-    return static_cast<unsigned char>(w[i]);
-  }
+  const char* p = skip_blanks(in.begin(), lines);
+  in.take(p, lines);
+  if (p != in.end()) return static_cast<unsigned char>(*p);
   int c;
   while (is_space(c = in.get())) {
   }
@@ -71,7 +165,7 @@ std::size_t scan_name(TextIn& in, std::string& name, std::size_t keep) {
   return length;
 }
 
-Scan scan_int(TextIn& in, long& value) {
+Scan scan_int(TextIn& in, long& value, std::string* text) {
   skipws(in);
   int sign = in.get();
   if (sign != '+' && sign != '-') {
@@ -84,9 +178,14 @@ Scan scan_int(TextIn& in, long& value) {
     if (sign != 0) in.unget(sign);
     return Scan::none;
   }
+  if (text != nullptr) {
+    text->clear();
+    if (sign != 0) text->push_back(static_cast<char>(sign));
+  }
   long v = 0;
   bool big = false;
   for (; is_digit(c); c = in.get()) {
+    if (text != nullptr && text->size() < 32) text->push_back(static_cast<char>(c));
     if (v > 99999999)
       big = true;
     else
@@ -97,104 +196,82 @@ Scan scan_int(TextIn& in, long& value) {
   return big ? Scan::range : Scan::ok;
 }
 
-namespace {
-
-bool continues_number(char c) { return is_digit(c) || c == '.' || c == 'e' || c == 'E'; }
-
-// A plain decimal standing whole in `w`: an optional sign, at most 19
-// digits with at most one point among them, no exponent, its significand at
-// most 2^53 and at most 22 digits after the point. Its value is the
-// significand divided by a power of ten, both exact doubles, so the one
-// correctly rounded division gives the nearest double. Returns the number of
-// characters taken, or 0 when the general scan must decide.
-std::size_t plain_decimal(std::string_view w, double& value) {
-  const char* const start = w.data();
-  const char* const end = start + w.size();
-  const char* p = start;
-  bool neg = false;
-  if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
-  std::uint64_t m = 0;
-  const char* first = p;
-  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p) m = m * 10 + d;
-  std::ptrdiff_t digits = p - first;
-  std::ptrdiff_t frac = 0;
-  if (p < end && *p == '.') {
-    const char* point = ++p;
-    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - 48u) <= 9; ++p)
-      m = m * 10 + d;
-    frac = p - point;
-    digits += frac;
+Scan scan_number(TextIn& in, double& value, std::string* text) {
+  if (text == nullptr) {
+    long lines = 0;
+    const char* p = skip_blanks(in.begin(), lines);
+    const char* q = quick_number(p, in.end(), value);
+    in.take(q != nullptr ? q : p, lines);
+    if (q != nullptr) return Scan::ok;
   }
-  if (digits == 0 || digits > 19 || m > (std::uint64_t{1} << 53) || frac > 22) return 0;
-  // What follows must end the token even once any CR bytes are dropped.
-  const char* q = p;
-  while (q < end && *q == '\r') ++q;
-  if (q == end || continues_number(*q)) return 0;
-  double v = static_cast<double>(m) / pow10[frac];
-  value = neg ? -v : v;
-  return static_cast<std::size_t>(p - start);
+  return scan_any_number(in, value, text);
 }
 
-// The common case, in one sweep over the buffered bytes: white space, then
-// a plain decimal. False when the general scan must decide; the white space
-// is taken all the same.
-bool quick_number(TextIn& in, double& value) {
-  std::string_view ahead = in.ahead();
+Scan scan_number_by_character(TextIn& in, double& value) {
+  return scan_any_number(in, value, nullptr);
+}
+
+int scan_pair(TextIn& in, double& x, double& y, long& xline, long& yline) {
+  const char* const end = in.end();
   long lines = 0;
-  std::size_t i = blank_run(ahead, lines);
-  std::size_t n = plain_decimal(std::string_view(ahead.data() + i, ahead.size() - i), value);
-  in.take(i + n, lines);
-  return n > 0;
-}
-
-// Any number token, character by character.
-[[gnu::noinline]] Scan scan_any_number(TextIn& in, double& value);
-
-}  // namespace
-
-Scan scan_number(TextIn& in, double& value) {
-  if (quick_number(in, value)) return Scan::ok;
-  return scan_any_number(in, value);
+  const char* p = skip_blanks(in.begin(), lines);
+  p = quick_number(p, end, x);
+  if (p == nullptr) return 0;
+  long xlines = lines;
+  const char* q = quick_number(skip_blanks(p, lines), end, y);
+  if (q == nullptr) {
+    in.take(p, xlines);
+    xline = in.line();
+    return 1;
+  }
+  in.take(q, lines);
+  yline = in.line();
+  xline = yline - (lines - xlines);
+  return 2;
 }
 
 namespace {
 
-Scan scan_any_number(TextIn& in, double& value) {
+Scan scan_any_number(TextIn& in, double& value, std::string* text) {
   skipws(in);
+  // The token as written, for messages: its first 32 characters.
+  std::string written;
+  auto note = [&](int c) {
+    if (text == nullptr) return;
+    if (written.size() < 32) {
+      written.push_back(static_cast<char>(c));
+    } else if (written.size() == 32) {
+      written += "...";
+    }
+  };
+  Builder b;
   int sign = in.get();
   if (sign != '+' && sign != '-') {
     in.unget(sign);
     sign = 0;
   }
+  b.negative(sign == '-');
 
-  // The value is `digits` times ten to the power `exp10`; `w` holds the
-  // first 19 significant digits as an integer.
-  char digits[max_digits];
-  std::size_t nd = 0;
-  std::uint64_t w = 0;
-  long long exp10 = 0;
-  bool sticky = false;  // a non-zero digit beyond max_digits
-  bool any = false;     // at least one digit seen
+  bool any = false;  // at least one digit seen
   bool point = false;
   int c;
   for (c = in.get();; c = in.get()) {
     if (c == '.' && !point) {
       point = true;
+      note(c);
       continue;
     }
     if (!is_digit(c)) break;
-    any = true;
-    if (nd == 0 && c == '0') {
-      if (point) --exp10;
-    } else if (nd < max_digits) {
-      if (nd < 19) w = w * 10 + static_cast<unsigned>(c - '0');
-      digits[nd++] = static_cast<char>(c);
-      if (point) --exp10;
-    } else {
-      if (c != '0') sticky = true;
-      if (!point) ++exp10;
+    if (!any && sign != 0) {
+      // The sign belongs to the text once a digit has come.
+      std::string digits = written;
+      written.clear();
+      note(sign);
+      for (char k : digits) note(k);
     }
-    exp10 = clamp_exp(exp10);
+    any = true;
+    note(c);
+    b.digit(static_cast<unsigned>(c - '0'), point);
   }
   if (!any) {
     // A sign or a decimal point alone begins no number.
@@ -212,9 +289,14 @@ Scan scan_any_number(TextIn& in, double& value) {
     else
       esign = 0;
     if (is_digit(d)) {
+      note(c);
+      if (esign != 0) note(esign);
       long long e = 0;
-      for (; is_digit(d); d = in.get()) e = clamp_exp(e * 10 + (d - '0'));
-      exp10 = clamp_exp(exp10 + (esign == '-' ? -e : e));
+      for (; is_digit(d); d = in.get()) {
+        note(d);
+        e = push_exponent_digit(e, d - '0');
+      }
+      b.exponent(esign == '-' ? -e : e);
       c = d;
     } else {
       // No exponent digits: the number ends before the "E".
@@ -223,56 +305,8 @@ Scan scan_any_number(TextIn& in, double& value) {
     }
   }
   in.unget(c);
-
-  if (nd == 0) {
-    value = sign == '-' ? -0.0 : 0.0;
-    return Scan::ok;
-  }
-
-  // Most values of a data file have few digits: a significand of at most
-  // 2^53 and a power of ten of at most 10^22 are both exact doubles, so one
-  // correctly rounded division or multiplication gives the nearest double.
-  if (nd <= 19 && w <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
-    auto m = static_cast<double>(w);
-    double v = exp10 < 0 ? m / pow10[-exp10] : m * pow10[exp10];
-    value = sign == '-' ? -v : v;
-    return Scan::ok;
-  }
-
-  std::string text;
-  if (sign == '-') text += '-';
-  text.append(digits, nd);
-  if (sticky) {
-    // The "1" stands one place beyond the kept digits.
-    text += '1';
-    exp10 = clamp_exp(exp10 - 1);
-  }
-  // A magnitude of 10^400 or more is beyond any double; 10^-400 or less
-  // rounds to zero. Deciding these here keeps the exponent text short.
-  long long magnitude = exp10 + static_cast<long long>(text.size() - (sign == '-'));
-  if (magnitude > 400) return Scan::range;
-  if (magnitude < -400) {
-    value = sign == '-' ? -0.0 : 0.0;
-    return Scan::ok;
-  }
-  text += 'e';
-  text += std::to_string(exp10);
-
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
-    // from_chars does not say which way the range was left; strtod does,
-    // and rounds correctly too (the text is plain decimal, the locale's
-    // decimal point is never involved).
-    errno = 0;
-    v = std::strtod(text.c_str(), nullptr);
-    if (std::isinf(v)) return Scan::range;
-  } else if (ec != std::errc()) {
-    return Scan::none;
-  }
-  value = v;
-  return Scan::ok;
+  if (text != nullptr) *text = written;
+  return b.convert(value);
 }
 
 }  // namespace

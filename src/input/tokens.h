@@ -1,8 +1,14 @@
-// The three token forms of the data file, scanned character by character.
+// The three token forms of the data file.
 //
 // White space is any run of the characters 9 to 13 and 32. A token ends
 // before the first character that cannot continue it; that character stays in
 // the input and begins the next token.
+//
+// Number tokens are scanned over the bytes of the current block where they
+// stand whole in it (the block path), and character by character otherwise
+// (the one-token path): across the end of a block, after a character was put
+// back, or where the block path finds anything but a plain number in range.
+// Both give the same value, the correctly rounded double.
 #pragma once
 
 #include <string>
@@ -30,13 +36,24 @@ std::size_t scan_name(TextIn& in, std::string& name, std::size_t keep = 256);
 // Integer token: an optional sign and one or more decimal digits.
 // A value beyond +-999999999 is reported as out of range; `value` then
 // holds a number of the same sign.
-Scan scan_int(TextIn& in, long& value);
+// When `text` is given, it receives the token as written.
+Scan scan_int(TextIn& in, long& value, std::string* text = nullptr);
 
 // Number token: an optional sign; decimal digits with at most one decimal
 // point among them; an optional exponent of "E" or "e", an optional sign and
 // digits. Converted to the nearest double; a value beyond the range of a
 // double is out of range, one too small for it becomes 0 or subnormal.
-Scan scan_number(TextIn& in, double& value);
+// When `text` is given, the token goes by the one-token path and `text`
+// receives it as written (at most 32 characters, then "...").
+Scan scan_number(TextIn& in, double& value, std::string* text = nullptr);
+
+// X and Y of one pair by the block path, white space before each taken too:
+// returns how many of the two were read, 0 to 2, in order; `xline` and
+// `yline` get the lines of those read. The rest is left to scan_number.
+int scan_pair(TextIn& in, double& x, double& y, long& xline, long& yline);
+
+// The one-token path alone, for the tests: the same result as scan_number.
+Scan scan_number_by_character(TextIn& in, double& value);
 
 // The text with every byte below 32 and the byte 127 written as \xNN, so
 // that a quoted name cannot send control sequences to the terminal.

@@ -1,7 +1,6 @@
 #include "stats/mathlib.h"
 
 #include <cfloat>
-#include <cmath>
 #include <limits>
 
 namespace eqreg {
@@ -23,18 +22,18 @@ void set_math_errors(std::FILE* stream) { errors = stream; }
 xreal mlog_bad(double v) {
   if (v == 0) {
     report("log", "SING");
-    return -DBL_MAX;
+    return X(-DBL_MAX);
   }
   report("log", "DOMAIN");
-  return std::numeric_limits<xreal>::quiet_NaN();
+  return X(std::numeric_limits<double>::quiet_NaN());
 }
 
 xreal msqrt(double v) {
   if (v < 0) {
     report("sqrt", "DOMAIN");
-    return std::numeric_limits<xreal>::quiet_NaN();
+    return X(std::numeric_limits<double>::quiet_NaN());
   }
-  return std::sqrt(X(v));
+  return xsqrt(v);
 }
 
 }  // namespace eqreg

@@ -3,7 +3,6 @@
 // on the error stream and giving a substitute value.
 #pragma once
 
-#include <cmath>
 #include <cstdio>
 
 #include "stats/xreal.h"
@@ -16,7 +15,7 @@ void set_math_errors(std::FILE* stream);
 // ln v in extended precision. Zero of either sign: "log: SING error" and the
 // largest finite double negated; negative: "log: DOMAIN error" and a NaN.
 xreal mlog_bad(double v);
-inline xreal mlog(double v) { return v > 0 ? std::log(X(v)) : mlog_bad(v); }
+inline xreal mlog(double v) { return v > 0 ? xlog(v) : mlog_bad(v); }
 
 // The root of a double in extended precision. Negative: "sqrt: DOMAIN error"
 // and a NaN.

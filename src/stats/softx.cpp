@@ -1,0 +1,309 @@
+// The out-of-line parts of the software extended format: the special
+// values, subnormal operands and results, overflow, the division and the
+// square root.
+#include "stats/softx.h"
+
+#include <cmath>
+
+namespace eqreg {
+
+namespace {
+
+using sx::top;
+
+constexpr softx zero(bool neg) { return {0, softx::emin, neg}; }
+constexpr softx infinity(bool neg) { return {0, softx::special, neg}; }
+// The NaN an invalid operation makes: negative, as the x87 unit's.
+constexpr softx invalid() { return {1, softx::special, true}; }
+
+bool is_nan(softx a) { return a.exp == softx::special && a.sig != 0; }
+bool is_inf(softx a) { return a.exp == softx::special && a.sig == 0; }
+bool is_zero(softx a) { return a.exp != softx::special && a.sig == 0; }
+
+// A finite non-zero value with the top bit of its significand set; a
+// subnormal one gets an exponent below emin.
+softx normalised(softx a) {
+  if ((a.sig & top) == 0) {
+    const int s = std::countl_zero(a.sig);
+    a.sig <<= s;
+    a.exp -= s;
+  }
+  return a;
+}
+
+}  // namespace
+
+namespace sx {
+
+softx round_slow(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo) {
+  if (e > softx::emax) return infinity(neg);
+  if (e >= softx::emin) return round(neg, e, hi, lo);
+  // Below the normal range: shifted to the exponent emin, the bits shifted
+  // out of lo kept as a sticky last bit, then rounded in the same way. A
+  // carry into the top bit makes the least normal value, which has the same
+  // exponent.
+  const auto d = static_cast<std::uint64_t>(softx::emin - e);
+  if (d < 64) {
+    lo = (lo >> d) | (hi << (64 - d)) | static_cast<std::uint64_t>((lo << (64 - d)) != 0);
+    hi >>= d;
+  } else if (d == 64) {
+    lo = hi | static_cast<std::uint64_t>(lo != 0);
+    hi = 0;
+  } else if (d < 128) {
+    lo = (hi >> (d - 64)) | static_cast<std::uint64_t>((hi << (128 - d)) != 0 || lo != 0);
+    hi = 0;
+  } else {
+    lo = 1;
+    hi = 0;
+  }
+  if (lo > top - (hi & 1)) ++hi;
+  return {hi, softx::emin, neg};
+}
+
+softx add_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg) {
+  const softx a = {asig, aexp, aneg}, b = {bsig, bexp, bneg};
+  if (is_nan(a)) return a;
+  if (is_nan(b)) return b;
+  if (is_inf(a)) return is_inf(b) && a.neg != b.neg ? invalid() : a;
+  if (is_inf(b)) return b;
+  if (is_zero(a)) return is_zero(b) ? zero(a.neg && b.neg) : b;
+  if (is_zero(b)) return a;
+  return add_core(normalised(a), normalised(b));
+}
+
+softx mul_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg) {
+  const softx a = {asig, aexp, aneg}, b = {bsig, bexp, bneg};
+  if (is_nan(a)) return a;
+  if (is_nan(b)) return b;
+  const bool neg = a.neg != b.neg;
+  if (is_inf(a) || is_inf(b)) return is_zero(a) || is_zero(b) ? invalid() : infinity(neg);
+  if (is_zero(a) || is_zero(b)) return zero(neg);
+  return mul_core(normalised(a), normalised(b));
+}
+
+softx from_double_slow(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const bool neg = (bits >> 63) != 0;
+  const std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  if (((bits >> 52) & 0x7FF) == 0x7FF)
+    return mant == 0 ? infinity(neg) : softx{1, softx::special, neg};
+  if (mant == 0) return zero(neg);
+  // A subnormal double, mant * 2^-1074: normal in the extended format.
+  const int s = std::countl_zero(mant);
+  return {mant << s, -1011 - s, neg};
+}
+
+double to_double_slow(std::uint64_t sig, std::int32_t exp, bool neg) {
+  const softx a = {sig, exp, neg};
+  const std::uint64_t sign = static_cast<std::uint64_t>(a.neg) << 63;
+  if (a.exp == softx::special) {
+    return std::bit_cast<double>(sign | (a.sig != 0 ? 0x7FF8000000000000 : 0x7FF0000000000000));
+  }
+  if (a.exp > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000);
+  if ((a.sig & top) == 0 || a.exp < -1022 - 64) return std::bit_cast<double>(sign);
+  // A subnormal double: sig * 2^(exp - 63) in units of 2^-1074 is sig
+  // shifted down by -1011 - exp places (12 to 75); a carry into bit 52
+  // makes the least normal double.
+  const auto s = static_cast<std::uint32_t>(-1011 - a.exp);
+  std::uint64_t m = 0, rest = 0, half = 0;
+  if (s < 64) {
+    m = a.sig >> s;
+    rest = a.sig & ((std::uint64_t{1} << s) - 1);
+    half = std::uint64_t{1} << (s - 1);
+  } else {
+    // Below half the least subnormal, except at 64 places, where it may
+    // be more than half (or exactly half, a tie that goes to 0).
+    if (s > 64) return std::bit_cast<double>(sign);
+    rest = a.sig;
+    half = top;
+  }
+  m += static_cast<std::uint64_t>(rest > half || (rest == half && (m & 1) != 0));
+  return std::bit_cast<double>(sign | m);
+}
+
+softx log_accurate(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  auto biased = static_cast<std::int32_t>(bits >> 52);
+  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased >= 0x7FF || bits == 0) [[unlikely]] {           // the sign makes biased >= 0x800
+    if ((bits << 1) == 0) return {0, softx::special, true};  // ln 0 = -infinity
+    if (bits == 0x7FF0000000000000) return {0, softx::special, false};  // ln +infinity
+    return {1, softx::special, false};                                  // a negative value or a NaN
+  }
+  if (biased == 0) {  // subnormal: normalised, the exponent below -1022
+    const int s = std::countl_zero(mant) - 11;
+    mant <<= s;
+    biased = 1 - s;
+  } else {
+    mant |= std::uint64_t{1} << 52;
+  }
+  const log_reduction red = log_reduce(biased, mant);
+  const std::int64_t k = red.k;
+  const std::uint32_t i = red.i;
+  const std::int64_t j = red.j;
+  const bool rneg = red.rneg;
+  const std::uint64_t ra = red.ra;
+  if (ra == 0 && k == 0) return {};  // ln 1 = +0
+
+  // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
+  // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
+  std::uint64_t t64 = logtab::series_lo[4];  // units of 2^-65
+  for (int n = 3; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, t64).hi >> 11;
+    t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
+  }
+  auto addsub = [rneg](u128 a, u128 b) -> u128 {
+    if (rneg) {
+      const std::uint64_t lo = a.lo + b.lo;
+      return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+    }
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  // Into 128 bits, units of 2^-126.
+  const u128 p = mul64(ra, t64);  // units of 2^-140
+  u128 t = addsub(logtab::series_hi[2], {p.hi >> 14, (p.lo >> 14) | (p.hi << 50)});
+  // ra * t, 192 bits w2:w1:w0 in units of 2^-201.
+  auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
+    const u128 ph = mul64(ra, x.hi);
+    const u128 pl = mul64(ra, x.lo);
+    w1 = ph.lo + pl.hi;
+    w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
+  };
+  for (int n = 1; n >= 0; --n) {
+    std::uint64_t w2 = 0, w1 = 0;
+    times_r(t, w2, w1);
+    t = addsub(logtab::series_hi[n], {w2 >> 11, (w1 >> 11) | (w2 << 53)});  // to 2^-126
+  }
+  // ln(1 + r) = r S: ra * t in units of 2^-201 (ra < 2^62, t < 2^127).
+  std::uint64_t w2 = 0, w1 = 0;
+  times_r(t, w2, w1);
+
+  if (k == 0 && j == 0 && (i == 0 || i == 128)) {
+    // Near 1: r S in floating point. w2 is not 0: ra >= 2^22, t >= 2^125.
+    const std::uint64_t w0 = mul64(ra, t.lo).lo;
+    const int s = std::countl_zero(w2);
+    std::uint64_t hi = w2, lo = w1;
+    if (s != 0) {
+      hi = (w2 << s) | (w1 >> (64 - s));
+      lo = (w1 << s) | (w0 >> (64 - s));
+    }
+    return sx::round(rneg, 127 + 64 - s - 201, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
+  }
+
+  // The sum in units of 2^-116, two's complement; r S is ra * t shifted
+  // down by 85 places.
+  auto add = [](u128 a, u128 b) -> u128 {
+    const std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+  };
+  auto sub = [](u128 a, u128 b) -> u128 {
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  u128 sum = add(logtab::first[i].neglog, logtab::second[j + 64].neglog);
+  const u128 rs = {w2 >> 21, (w1 >> 21) | (w2 << 43)};
+  sum = rneg ? sub(sum, rs) : add(sum, rs);
+  if (k != 0) {
+    // |k| ln 2: units of 2^-127 times |k| < 2^11, shifted down by 11.
+    const auto ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
+    const u128 ph = mul64(ka, logtab::ln2.hi);
+    const u128 pl = mul64(ka, logtab::ln2.lo);
+    const std::uint64_t mid = ph.lo + pl.hi;
+    const std::uint64_t hi = ph.hi + static_cast<std::uint64_t>(mid < ph.lo);
+    const u128 kl = {(hi << 53) | (mid >> 11), (mid << 53) | (pl.lo >> 11)};
+    sum = k < 0 ? sub(sum, kl) : add(sum, kl);
+  }
+  const bool neg = (sum.hi & top) != 0;
+  if (neg) sum = sub({0, 0}, sum);
+  // |sum| >= 2^-14.5, so its leading bit lies in the high word (bits >= 2^-52).
+  const int s = std::countl_zero(sum.hi);
+  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
+  const std::uint64_t lo = sum.lo << s;
+  return sx::round(neg, 127 - s - 116, hi, lo);
+}
+
+}  // namespace sx
+
+softx operator/(softx a, softx b) {
+  if (is_nan(a)) return a;
+  if (is_nan(b)) return b;
+  const bool neg = a.neg != b.neg;
+  if (is_inf(a)) return is_inf(b) ? invalid() : infinity(neg);
+  if (is_inf(b)) return zero(neg);
+  if (is_zero(b)) return is_zero(a) ? invalid() : infinity(neg);
+  if (is_zero(a)) return zero(neg);
+  a = normalised(a);
+  b = normalised(b);
+  // The quotient of the significands, scaled into [2^63, 2^64).
+  std::int32_t e = a.exp - b.exp;
+  std::uint64_t hi = a.sig, lo = 0;
+  if (a.sig >= b.sig) {
+    hi = a.sig >> 1;
+    lo = a.sig << 63;
+  } else {
+    --e;
+  }
+  std::uint64_t rem = 0;
+  const std::uint64_t q = div128(hi, lo, b.sig, rem);
+  // The remainder as the bits below the quotient: the half bit and a
+  // sticky bit, which is all the rounding, even below emin, looks at.
+  std::uint64_t below = 0;
+  if (rem != 0) {
+    const std::uint64_t rest = b.sig - rem;
+    below = rem > rest ? top | (top >> 1) : rem == rest ? top : top >> 1;
+  }
+  return sx::round(neg, e, q, below);
+}
+
+softx sqrt_soft(double v) {
+  const softx a = from_double(v);
+  if (is_nan(a)) return a;
+  if (is_zero(a)) return a;  // sqrt(-0) = -0
+  if (a.neg) return invalid();
+  if (is_inf(a)) return a;
+  // v = sig 2^(exp - 63), sig with its top bit set. N = sig 2^64 or
+  // sig 2^63, whichever makes the power of 2 even, lies in [2^126, 2^128):
+  // its integer root s in [2^63, 2^64) is the root of v scaled by
+  // 2^(63 - e) for e = (exp - 63 - shift) / 2 + 63.
+  const bool odd = ((a.exp + 1) & 1) != 0;  // exp - 63 - 64 odd
+  const std::uint64_t nhi = odd ? a.sig >> 1 : a.sig;
+  const std::uint64_t nlo = odd ? a.sig << 63 : 0;
+  const std::int32_t e = (a.exp - 63 - (odd ? 63 : 64)) / 2 + 63;
+  // A first root from the double square root (within 2^11 of s), one
+  // Newton step, then corrected to the exact integer root.
+  const double n = std::ldexp(static_cast<double>(nhi), 64) + static_cast<double>(nlo);
+  const double first = std::sqrt(n);
+  std::uint64_t s = first >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(first);
+  // N - s^2 as a signed difference, to a double: exact enough for the step.
+  auto residue = [nhi, nlo](std::uint64_t r, bool& negative) {
+    const u128 sq = mul64(r, r);
+    negative = sq.hi > nhi || (sq.hi == nhi && sq.lo > nlo);
+    const u128 d = negative
+                       ? u128{sq.hi - nhi - static_cast<std::uint64_t>(sq.lo < nlo), sq.lo - nlo}
+                       : u128{nhi - sq.hi - static_cast<std::uint64_t>(nlo < sq.lo), nlo - sq.lo};
+    return d;
+  };
+  bool negative = false;
+  u128 d = residue(s, negative);
+  const double step = (std::ldexp(static_cast<double>(d.hi), 64) + static_cast<double>(d.lo)) /
+                      (2.0 * static_cast<double>(s));
+  const auto delta = static_cast<std::uint64_t>(std::llround(step));
+  s = negative ? s - delta : (s + delta < s ? ~std::uint64_t{0} : s + delta);
+  // Now s^2 <= N < (s + 1)^2 after at most a step or two either way.
+  d = residue(s, negative);
+  while (negative) d = residue(--s, negative);
+  // N - s^2 >= 2s + 1 means (s + 1)^2 <= N.
+  auto too_small = [](u128 r, std::uint64_t root) {
+    const u128 twice = {root >> 63, (root << 1) | 1};
+    return r.hi > twice.hi || (r.hi == twice.hi && r.lo >= twice.lo);
+  };
+  while (too_small(d, s)) d = residue(++s, negative);
+  // Rounded to nearest: up when N > (s + 1/2)^2 = s^2 + s + 1/4, that is
+  // N - s^2 > s (no tie: N is an integer).
+  if (d.hi == 0 && d.lo <= s) return {s, e, false};
+  if (++s == 0) return {top, e + 1, false};
+  return {s, e, false};
+}
+
+}  // namespace eqreg

@@ -1,0 +1,356 @@
+// The extended format in software: a 64-bit significand and the exponent
+// range of the x87 extended format (normal values from 2^-16382 to just
+// below 2^16384, gradual underflow below that down to 2^-16445, overflow to
+// infinity above it), every result rounded to nearest, ties to even. Its
+// results are those of the x87 unit working on `long double`, bit for bit,
+// for the operations the statistics use; the one exception is the
+// logarithm, correctly rounded here, which the x87 `logl` is not always.
+//
+// Standard C++ alone (the 128-bit products come from wide.h), so it builds
+// on every target; it is compiled in every build, whichever arithmetic the
+// statistics use, so that the tests can hold it against the x87 format.
+//
+// The per-pair operations (widening, +, -, *, the rounding to double and
+// the logarithm) are inline, with a short path for normal operands; zeros,
+// infinities, NaNs, results outside the normal range and the division and
+// square root are out of line (softx.cpp).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "stats/logtab.h"
+#include "wide.h"
+
+namespace eqreg {
+
+// A value is sig * 2^(exp - 63) with the sign `neg`:
+//   normal:    the top bit of sig set, exp from emin to emax;
+//   subnormal: sig not 0, its top bit clear, exp = emin;
+//   zero:      sig = 0, exp = emin;
+//   infinity:  sig = 0, exp = special;  NaN: sig = 1, exp = special.
+// Only normal values have the top bit of sig set, which the short paths test.
+// NaN payloads are not kept: a NaN is quiet and keeps a sign only.
+struct softx {
+  static constexpr std::int32_t emin = -16382;
+  static constexpr std::int32_t emax = 16383;
+  static constexpr std::int32_t special = 16384;
+
+  std::uint64_t sig = 0;
+  std::int32_t exp = emin;
+  bool neg = false;
+};
+
+namespace sx {
+
+inline constexpr std::uint64_t top = std::uint64_t{1} << 63;
+
+// Out of line (softx.cpp): rounding outside the normal range; the
+// operations on operands that are not both normal; widening and rounding of
+// values that are not normal doubles.
+// They take the parts of a value, which the short paths hold in registers.
+softx round_slow(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo);
+softx add_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg);
+softx mul_slow(std::uint64_t asig, std::int32_t aexp, bool aneg, std::uint64_t bsig,
+               std::int32_t bexp, bool bneg);
+softx from_double_slow(double v);
+double to_double_slow(std::uint64_t sig, std::int32_t exp, bool neg);
+
+// The 128-bit significand hi:lo (top bit of hi set) of the value
+// hi:lo * 2^(e - 127), rounded to 64 bits.
+inline softx round(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo) {
+  if (e < softx::emin || e > softx::emax) [[unlikely]] {
+    return round_slow(neg, e, hi, lo);
+  }
+  // Up when lo is above half the last place, or at it with hi odd.
+  if (lo > top - (hi & 1)) {
+    if (++hi == 0) {
+      hi = top;
+      if (++e > softx::emax) return round_slow(neg, e, hi, 0);
+    }
+  }
+  return {hi, e, neg};
+}
+
+// a + b for normal a and b (after the slow path has normalised subnormal
+// operands, their exponents may lie below emin).
+inline softx add_core(softx a, softx b) {
+  // a the larger in magnitude (for a sum of like signs, the larger exponent
+  // is enough).
+  if (a.exp < b.exp || (a.exp == b.exp && a.neg != b.neg && a.sig < b.sig)) std::swap(a, b);
+  // b aligned to a in 128 bits; below that, bits shifted out are kept as a
+  // sticky 1 in the last bit. The last bit lies 64 places below the
+  // rounding point, and a difference with such a bit loses at most one
+  // leading place, so the rounding sees the same bits as with the exact b.
+  const std::uint32_t d = static_cast<std::uint32_t>(a.exp - b.exp);
+  std::uint64_t bhi = 0, blo = 0;
+  if (d < 64) [[likely]] {
+    bhi = b.sig >> d;
+    blo = d == 0 ? 0 : b.sig << (64 - d);
+  } else if (d == 64) {
+    blo = b.sig;
+  } else if (d < 128) {
+    blo = (b.sig >> (d - 64)) | static_cast<std::uint64_t>((b.sig << (128 - d)) != 0);
+  } else {
+    blo = 1;
+  }
+  std::int32_t e = a.exp;
+  if (a.neg == b.neg) {
+    std::uint64_t hi = a.sig + bhi;
+    std::uint64_t lo = blo;
+    if (hi < a.sig) {  // carry out of the top
+      lo = (lo >> 1) | (hi << 63) | (lo & 1);
+      hi = (hi >> 1) | top;
+      ++e;
+    }
+    return round(a.neg, e, hi, lo);
+  }
+  std::uint64_t lo = 0 - blo;
+  std::uint64_t hi = a.sig - bhi - static_cast<std::uint64_t>(blo != 0);
+  if (hi == 0) {
+    if (lo == 0) return {};  // exact cancellation: +0
+    hi = lo;
+    lo = 0;
+    e -= 64;
+  }
+  const int s = std::countl_zero(hi);
+  if (s != 0) {
+    hi = (hi << s) | (lo >> (64 - s));
+    lo <<= s;
+    e -= s;
+  }
+  return round(a.neg, e, hi, lo);
+}
+
+inline softx mul_core(softx a, softx b) {
+  u128 p = mul64(a.sig, b.sig);
+  std::int32_t e = a.exp + b.exp;
+  if ((p.hi & top) != 0) {
+    ++e;
+  } else {
+    p.hi = (p.hi << 1) | (p.lo >> 63);
+    p.lo <<= 1;
+  }
+  return round(a.neg != b.neg, e, p.hi, p.lo);
+}
+
+}  // namespace sx
+
+// A double, exactly.
+inline softx from_double(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
+  if (biased - 1 < 0x7FE) [[likely]] {
+    return {(bits << 11) | sx::top, static_cast<std::int32_t>(biased) - 1023, (bits >> 63) != 0};
+  }
+  return sx::from_double_slow(v);
+}
+
+// Rounded to the nearest double, ties to even; subnormal doubles and
+// overflow to infinity as the x87 store gives them.
+inline double to_double(softx a) {
+  if ((a.sig & sx::top) != 0 && a.exp >= -1022 && a.exp <= 1023) [[likely]] {
+    std::uint64_t m = a.sig >> 11;
+    const std::uint64_t rest = a.sig & 0x7FF;
+    m += static_cast<std::uint64_t>(rest > 0x400 || (rest == 0x400 && (m & 1) != 0));
+    // m holds the leading 1 at bit 52 (or has carried into bit 53), which
+    // adds 1 (or 2) to the exponent field below: a carry moves the value
+    // into the next binade, and past the largest double to infinity.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(a.neg) << 63) +
+                               (static_cast<std::uint64_t>(a.exp + 1022) << 52) + m;
+    return std::bit_cast<double>(bits);
+  }
+  return sx::to_double_slow(a.sig, a.exp, a.neg);
+}
+
+inline softx operator+(softx a, softx b) {
+  if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
+    return sx::add_slow(a.sig, a.exp, a.neg, b.sig, b.exp, b.neg);
+  }
+  // The sums of the statistics: like signs, exponents less than 64 apart.
+  const std::int32_t d = a.exp - b.exp;
+  if (a.neg == b.neg && d > -64 && d < 64) [[likely]] {
+    const bool first = d >= 0;
+    const std::uint64_t big = first ? a.sig : b.sig;
+    const std::uint64_t small = first ? b.sig : a.sig;
+    const auto shift = static_cast<std::uint32_t>(first ? d : -d);
+    std::int32_t e = first ? a.exp : b.exp;
+    std::uint64_t hi = big + (small >> shift);
+    std::uint64_t lo = shift == 0 ? 0 : small << (64 - shift);
+    if (hi < big) {  // carry out of the top
+      lo = (lo >> 1) | (hi << 63);
+      hi = (hi >> 1) | sx::top;
+      ++e;
+    }
+    return sx::round(a.neg, e, hi, lo);
+  }
+  return sx::add_core(a, b);
+}
+
+inline softx operator-(softx a, softx b) {
+  b.neg = !b.neg;
+  return a + b;
+}
+
+inline softx operator*(softx a, softx b) {
+  if ((a.sig & b.sig & sx::top) == 0) [[unlikely]] {
+    return sx::mul_slow(a.sig, a.exp, a.neg, b.sig, b.exp, b.neg);
+  }
+  return sx::mul_core(a, b);
+}
+
+softx operator/(softx a, softx b);
+
+// With a double (a count converts to one exactly), either order.
+inline softx operator+(softx a, double b) { return a + from_double(b); }
+inline softx operator-(softx a, double b) { return a - from_double(b); }
+inline softx operator*(softx a, double b) { return a * from_double(b); }
+inline softx operator/(softx a, double b) { return a / from_double(b); }
+inline softx operator+(double a, softx b) { return from_double(a) + b; }
+inline softx operator-(double a, softx b) { return from_double(a) - b; }
+inline softx operator*(double a, softx b) { return from_double(a) * b; }
+inline softx operator/(double a, softx b) { return from_double(a) / b; }
+
+// The square root of a double, correctly rounded. A negative argument (not
+// -0) gives a NaN.
+softx sqrt_soft(double v);
+
+// ln v of a double v > 0 (or +infinity), correctly rounded to 64 bits in
+// every case the tests have found; -infinity for a zero, NaN for a negative
+// value or a NaN.
+//
+// v = 2^k m, m in [1, 2). Two reductions, each exact in 64-bit integers,
+// bring m near 1: i = round(128 (m - 1)) picks the 8-bit reciprocal c1 of
+// 1 + i/128, so that r1 = m c1 - 1 is below 2^-7 (for i = 128, c1 = 1/2
+// and k + 1 take the factor 2, so that values just below 1 reduce like
+// those just above); then j = round(2^13 r1) picks the 15-bit reciprocal c2
+// of 1 + j/2^13, and r = (1 + r1) c2 - 1 is below 2^-13.6. Then
+//     ln v = k ln 2 - ln c1 - ln c2 + ln(1 + r).
+// The short path (inline) sums this in 128-bit fixed point (units of
+// 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r^2 exact and r^3 q in
+// 64-bit floating point, to within 2^-100; where the sum is at least 2^-14
+// in magnitude and that error cannot move it across a rounding point of
+// the 64-bit result, it is rounded; else (values within about 2^-14 of 1,
+// fewer than one other value in a million, subnormal arguments and the
+// special values) log_accurate gives the result.
+namespace sx {
+
+struct log_reduction {
+  std::int64_t k;    // the power of 2, after i = 128 has taken its factor
+  std::uint32_t i;   // the index of c1, 0..128
+  std::int64_t j;    // the index of c2, -64..64
+  std::uint64_t ra;  // |r| in units of 2^-75
+  bool rneg;         // r < 0
+};
+
+// The reductions of v = 2^(biased - 1023) (mant 2^-52), mant with its
+// leading 1 at bit 52 (a subnormal v normalised, biased below 1).
+inline log_reduction log_reduce(std::int32_t biased, std::uint64_t mant) {
+  std::int64_t k = biased - 1023;
+  const auto i = static_cast<std::uint32_t>(
+      (mant - (std::uint64_t{1} << 52) + (std::uint64_t{1} << 44)) >> 45);
+  if (i == 128) ++k;
+  // m c1 = 1 + r1 in units of 2^-60, below 2^61.
+  const std::uint64_t p1 = mant * logtab::first[i].recip;
+  const std::int64_t r1 = static_cast<std::int64_t>(p1) - (std::int64_t{1} << 60);
+  const std::int64_t j = (r1 + (std::int64_t{1} << 46)) >> 47;  // -64 <= j <= 64
+  // (1 + r1) c2 = 1 + r in units of 2^-75: the product is 2^75 + r, and r
+  // fits in 64 bits, so the wrapped product is r.
+  const auto r = static_cast<std::int64_t>(p1 * logtab::second[j + 64].recip);
+  const bool rneg = r < 0;
+  return {k, i, j, rneg ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r), rneg};
+}
+
+// ln v by the series of ln(1 + r)/r = sum (-r)^n / (n+1) to 8 terms (the
+// rest below 2^-112), the leading 3 in 128-bit fixed point and the others,
+// which the power of r scales down, in 64 bits, then r times it; summed in
+// 128-bit fixed point where the sum is at least 2^-14.5 in magnitude, and
+// in floating point near 1 (k = 0, c1 = c2 = 1). Either way the error stays
+// below 2^-99 of the result before the one rounding to 64 bits. Out of line
+// (softx.cpp); the tests hold it against MPFR on its own too.
+softx log_accurate(double v);
+
+}  // namespace sx
+
+inline softx log_soft(double v) {
+  using sx::top;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<std::int32_t>(bits >> 52);  // the sign makes it >= 0x800
+  if (static_cast<std::uint32_t>(biased) - 1 >= 0x7FE)
+      [[unlikely]] {  // subnormal, zero, negative, infinite, NaN
+    return sx::log_accurate(v);
+  }
+  const sx::log_reduction red =
+      sx::log_reduce(biased, (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
+  if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) return sx::log_accurate(v);
+  const std::uint64_t ra = red.ra;
+  auto add = [](u128 a, u128 b) -> u128 {
+    const std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+  };
+  auto sub = [](u128 a, u128 b) -> u128 {
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  // q = 1/3 - r/4 + r^2/5 - r^3/6 + r^4/7 in units of 2^-64 (the rest of
+  // r^3 q below 2^-112).
+  std::uint64_t q = logtab::short_series[4];
+  for (int n = 3; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, q).hi >> 11;
+    q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
+  }
+  // r^2 exactly, units of 2^-150; then |r|^3 q in floating point: z places
+  // normalise |r|, and the three leading words keep 60 bits or more. (r is
+  // 0 for a power of 2.)
+  const u128 sq = mul64(ra, ra);
+  u128 tail = {0, 0};
+  if (ra != 0) {
+    const int z = std::countl_zero(ra);  // 2 to 63: |r| < 2^61.4 units
+    const std::uint64_t rn = ra << z;
+    const int z2 = 2 * z;
+    const std::uint64_t sqn = z2 < 64 ? (sq.hi << z2) | (sq.lo >> (64 - z2)) : sq.lo << (z2 - 64);
+    const std::uint64_t cube = mul64(sqn, rn).hi;  // units of 2^-(97 + 3z)
+    const std::uint64_t cq = mul64(cube, q).hi;    // units of 2^-(97 + 3z)
+    const int up = 19 - 3 * z;                     // to units of 2^-116
+    if (up > 0) {
+      tail = {cq >> (64 - up), cq << up};
+    } else if (up > -64) {
+      tail = {0, cq >> -up};
+    }
+  }
+  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2, in units of
+  // 2^-116; r and r^3 q take the sign of r.
+  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
+  const u128 odd = add({ra >> 23, ra << 41}, tail);
+  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
+  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
+  if (red.k != 0) {
+    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit.
+    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u128 pl = mul64(ka, ln2.lo);
+    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
+    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
+  }
+  const bool neg = (sum.hi & top) != 0;
+  if (neg) sum = sub({0, 0}, sum);
+  // |sum| >= 2^-14.01 (2^101.99 units), so that s <= 26.
+  const int s = std::countl_zero(sum.hi);
+  if (s > 26) [[unlikely]] {
+    return sx::log_accurate(v);
+  }
+  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
+  const std::uint64_t lo = sum.lo << s;
+  // The error of the sum stays below 2^16 units (2^-100): r^3 q within 2^-58.6
+  // of itself, k ln 2 within 2^10.1 units, the rest within a few. Too close
+  // to the midpoint between two 64-bit values, the rounding is left to the
+  // accurate path.
+  const std::uint64_t err = std::uint64_t{1} << (16 + s);
+  if ((lo > top ? lo - top : top - lo) <= err) [[unlikely]] {
+    return sx::log_accurate(v);
+  }
+  return sx::round(neg, 11 - s, hi, lo);
+}
+
+}  // namespace eqreg

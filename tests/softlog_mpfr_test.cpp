@@ -1,0 +1,112 @@
+// The software logarithm against MPFR: every value tested is the logarithm
+// correctly rounded to 64 bits (nearest, ties to even), both from the short
+// path with its fallback and from the accurate path alone.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+
+#include "stats/softx.h"
+
+namespace {
+
+using namespace eqreg;
+
+class Reference {
+ public:
+  Reference() {
+    mpfr_init2(arg_, 53);
+    mpfr_init2(log_, 64);
+    mpfr_init2(got_, 64);
+  }
+  ~Reference() {
+    mpfr_clear(arg_);
+    mpfr_clear(log_);
+    mpfr_clear(got_);
+  }
+  Reference(const Reference&) = delete;
+  Reference& operator=(const Reference&) = delete;
+
+  // Whether log_soft(v), and the accurate path it falls back on, give ln v
+  // correctly rounded to 64 bits.
+  bool correct(double v) {
+    mpfr_set_d(arg_, v, MPFR_RNDN);
+    mpfr_log(log_, arg_, MPFR_RNDN);
+    return equal(log_soft(v)) && equal(sx::log_accurate(v));
+  }
+
+ private:
+  bool equal(softx s) {
+    if (s.sig == 0) return mpfr_zero_p(log_) != 0;
+    mpfr_set_ui_2exp(got_, static_cast<unsigned long>(s.sig), s.exp - 63, MPFR_RNDN);
+    if (s.neg) mpfr_neg(got_, got_, MPFR_RNDN);
+    return mpfr_equal_p(got_, log_) != 0;
+  }
+
+  mpfr_t arg_, log_, got_;
+};
+
+void expect_correct(Reference& ref, double v, const char* what) {
+  EXPECT_TRUE(ref.correct(v)) << what << ": ln " << std::hexfloat << v << std::defaultfloat << " ("
+                              << v << ") is not correctly rounded";
+}
+
+TEST(SoftwareLogarithmAgainstMpfr, TheEdges) {
+  static_assert(sizeof(unsigned long) == 8, "the significand goes to MPFR as an unsigned long");
+  Reference ref;
+  for (int k = -1074; k <= 1023; ++k) expect_correct(ref, std::ldexp(1.0, k), "a power of 2");
+  // Next to 1 on both sides, where the result is r (1 - r/2 + ...).
+  double up = 1, down = 1;
+  for (int i = 0; i < 2000; ++i) {
+    up = std::nextafter(up, 2.0);
+    down = std::nextafter(down, 0.0);
+    expect_correct(ref, up, "just above 1");
+    expect_correct(ref, down, "just below 1");
+  }
+  for (int e = -52; e < 0; ++e) {
+    expect_correct(ref, 1 + std::ldexp(1.0, e), "1 + 2^e");
+    expect_correct(ref, 1 - std::ldexp(1.0, e - 1), "1 - 2^(e-1)");
+  }
+  // The bounds of the reduction intervals, 1 + (i +- 1/2)/128, and their
+  // neighbours, in several binades.
+  for (int i = 0; i <= 256; ++i) {
+    for (int k : {-1070, -1, 0, 1, 700}) {
+      const double b = std::ldexp(1 + i / 256.0, k);
+      expect_correct(ref, b, "an interval bound");
+      expect_correct(ref, std::nextafter(b, 0.0), "below an interval bound");
+      expect_correct(ref, std::nextafter(b, INFINITY), "above an interval bound");
+    }
+  }
+  for (double v : {DBL_TRUE_MIN, 2 * DBL_TRUE_MIN, DBL_MIN, std::nextafter(DBL_MIN, 0.0), DBL_MAX,
+                   std::numbers::sqrt2, std::numbers::e, 10.0, 7285.0, 19143.0}) {
+    expect_correct(ref, v, "an edge value");
+  }
+}
+
+TEST(SoftwareLogarithmAgainstMpfr, RandomValues) {
+  Reference ref;
+  std::mt19937_64 rng(13);
+  int failures = 0;
+  auto check = [&](double v, const char* what) {
+    if (!ref.correct(v) && ++failures <= 10) expect_correct(ref, v, what);
+  };
+  static const double tens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  for (int i = 0; i < 400000; ++i) {
+    // Any positive finite double.
+    const double any = std::bit_cast<double>(rng() % 0x7FF0000000000000);
+    if (any != 0) check(any, "a double");
+    // Data values of 1 to 5 significant digits.
+    check(static_cast<double>(1 + rng() % 99999) * tens[rng() % 11] / 10, "a data value");
+    // Within 2^-20 of 1, all bits random.
+    if (i % 2 == 0)
+      check(1 + std::ldexp(static_cast<double>(rng() >> 11), -73) - 0x1p-21, "near 1");
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace

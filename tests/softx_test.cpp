@@ -1,0 +1,388 @@
+// The software extended format against the x87 `long double`, bit for bit,
+// on a million and more operand pairs per operation (where the compiler's
+// long double is the x87 format, in either arithmetic build); and, on every
+// target, the 128-bit helpers it builds on and its square root against
+// exact integer arithmetic.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "stats/softx.h"
+#include "wide.h"
+
+namespace {
+
+using namespace eqreg;
+
+// ---------------------------------------------------------------- 128-bit helpers
+
+TEST(Wide, BothFormsOfTheProductAgree) {
+  std::mt19937_64 rng(8);
+  const std::uint64_t edges[] = {0,
+                                 1,
+                                 2,
+                                 0xFFFFFFFF,
+                                 0x100000000,
+                                 0xFFFFFFFFFFFFFFFF,
+                                 0x8000000000000000,
+                                 0x7FFFFFFFFFFFFFFF,
+                                 0xFFFFFFFF00000000};
+  auto check = [](std::uint64_t a, std::uint64_t b) {
+    const u128 p = mul64_portable(a, b);
+    const u128 q = mul64(a, b);
+    ASSERT_EQ(p.hi, q.hi) << a << " * " << b;
+    ASSERT_EQ(p.lo, q.lo) << a << " * " << b;
+    ASSERT_EQ(p.lo, a * b) << "the low word is the wrapped product";
+  };
+  for (std::uint64_t a : edges)
+    for (std::uint64_t b : edges) check(a, b);
+  for (int i = 0; i < 1000000; ++i) check(rng() >> (rng() % 64), rng() >> (rng() % 64));
+  // Against the 128-bit integer's product where the compiler has one.
+  if constexpr (have_int128) {
+    for (int i = 0; i < 100000; ++i) {
+      const std::uint64_t a = rng(), b = rng();
+      const u128 q = mul64_int128(a, b);
+      EXPECT_EQ(q.hi, mul64_portable(a, b).hi);
+    }
+  }
+  // (2^64 - 1)^2 = 2^128 - 2^65 + 1, by hand.
+  const u128 m = mul64_portable(~0ULL, ~0ULL);
+  EXPECT_EQ(m.hi, 0xFFFFFFFFFFFFFFFE);
+  EXPECT_EQ(m.lo, 1u);
+}
+
+TEST(Wide, TheQuotientTimesTheDivisorPlusTheRemainderIsTheDividend) {
+  std::mt19937_64 rng(9);
+  auto check = [](std::uint64_t hi, std::uint64_t lo, std::uint64_t v) {
+    std::uint64_t rem = 0;
+    const std::uint64_t q = div128(hi, lo, v, rem);
+    ASSERT_LT(rem, v) << hi << ":" << lo << " / " << v;
+    const u128 p = mul64(q, v);
+    const std::uint64_t sum_lo = p.lo + rem;
+    ASSERT_EQ(sum_lo, lo) << hi << ":" << lo << " / " << v;
+    ASSERT_EQ(p.hi + (sum_lo < p.lo ? 1 : 0), hi) << hi << ":" << lo << " / " << v;
+  };
+  const std::uint64_t top = 1ULL << 63;
+  const std::uint64_t divisors[] = {
+      top, top + 1, ~0ULL, ~0ULL - 1, top | 0xFFFFFFFF, 0xFFFFFFFF00000000, top | (1ULL << 32)};
+  for (std::uint64_t v : divisors) {
+    for (std::uint64_t hi : {std::uint64_t{0}, std::uint64_t{1}, v - 1, v >> 1, v - (v >> 32)}) {
+      for (std::uint64_t lo : {std::uint64_t{0}, ~std::uint64_t{0}, top, std::uint64_t{1}}) {
+        check(hi, lo, v);
+      }
+    }
+  }
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t v = rng() | top;
+    check(rng() % v, rng(), v);
+  }
+}
+
+// ---------------------------------------------------------------- square root
+
+// The square root is correctly rounded: r = s 2^(e-63) with
+// (s - 1/2)^2 < v 2^(126 - 2e) < (s + 1/2)^2, checked on the integers
+// 4 v 2^(126 - 2e) against (2s -+ 1)^2, in three 64-bit words.
+struct u192 {
+  std::uint64_t w2, w1, w0;
+  bool operator<(const u192& o) const {
+    if (w2 != o.w2) return w2 < o.w2;
+    if (w1 != o.w1) return w1 < o.w1;
+    return w0 < o.w0;
+  }
+};
+
+u192 square(std::uint64_t hi, std::uint64_t lo) {  // (hi:lo)^2 for hi <= 1
+  const u128 l = mul64(lo, lo);
+  u192 r = {0, l.hi, l.lo};
+  if (hi != 0) {  // + 2 lo 2^64 + 2^128
+    r.w2 = 1 + (lo >> 63);
+    const std::uint64_t add = lo << 1;
+    r.w1 += add;
+    if (r.w1 < add) ++r.w2;
+  }
+  return r;
+}
+
+void expect_root(double v, softx r) {
+  ASSERT_NE(r.sig & (1ULL << 63), 0u) << v << ": a normal root";
+  int ev = 0;
+  const double m = std::frexp(v, &ev);                              // v = m 2^ev, m in [1/2, 1)
+  const auto mant = static_cast<std::uint64_t>(std::ldexp(m, 53));  // v = mant 2^(ev - 53)
+  // 4 v 2^(126 - 2e) = mant 2^(ev - 53 + 128 - 2e).
+  const int shift = ev - 53 + 128 - 2 * r.exp;
+  ASSERT_GE(shift, 0) << v;
+  ASSERT_LT(shift, 192 - 53) << v;
+  u192 n = {0, 0, 0};
+  if (shift < 64) {
+    n.w0 = mant << shift;
+    n.w1 = shift == 0 ? 0 : mant >> (64 - shift);
+  } else if (shift < 128) {
+    n.w1 = mant << (shift - 64);
+    n.w2 = shift == 64 ? 0 : mant >> (128 - shift);
+  } else {
+    n.w2 = mant << (shift - 128);
+  }
+  // 2s - 1 and 2s + 1 as 65-bit numbers (2s is even: no carry into the top).
+  const std::uint64_t s = r.sig;
+  const u192 below = square((s >> 63) - ((s << 1) == 0 ? 1 : 0), (s << 1) - 1);
+  const u192 above = square(s >> 63, (s << 1) + 1);
+  EXPECT_TRUE(below < n && n < above) << "sqrt " << v << " is not correctly rounded";
+}
+
+TEST(SquareRoot, ExactSquaresGiveTheirRootsExactly) {
+  std::mt19937_64 rng(10);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t k = (rng() >> 38) | 1;               // below 2^26: k^2 below 2^52
+    const int scale = static_cast<int>(rng() % 1000) - 520;  // v from 2^-1040 to 2^1010
+    const double v = std::ldexp(static_cast<double>(k * k), 2 * scale);
+    const softx r = sqrt_soft(v);
+    EXPECT_EQ(to_double(r), std::ldexp(static_cast<double>(k), scale)) << "sqrt of " << v;
+    const int lead = 63 - std::countl_zero(k);
+    EXPECT_EQ(r.sig, k << (63 - lead)) << "sqrt of " << v;
+  }
+}
+
+TEST(SquareRoot, IsCorrectlyRoundedOnRandomDoublesAndTheEdges) {
+  std::mt19937_64 rng(11);
+  for (double v : {1.0, 2.0, 3.0, 0.5, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, std::nextafter(1.0, 2.0),
+                   std::nextafter(1.0, 0.0), std::nextafter(4.0, 0.0), 1e-320}) {
+    expect_root(v, sqrt_soft(v));
+  }
+  for (int i = 0; i < 1000000; ++i) {
+    const double v = std::bit_cast<double>(rng() >> 1);  // any positive double
+    if (!std::isfinite(v) || v == 0) continue;
+    expect_root(v, sqrt_soft(v));
+    if (testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(to_double(sqrt_soft(-0.0)), 0.0);
+  EXPECT_TRUE(std::signbit(to_double(sqrt_soft(-0.0)))) << "sqrt(-0) = -0";
+  EXPECT_TRUE(std::isnan(to_double(sqrt_soft(-1.0)))) << "sqrt(-1)";
+  EXPECT_EQ(to_double(sqrt_soft(INFINITY)), INFINITY);
+}
+
+// ---------------------------------------------------------------- against the x87 format
+
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+
+// The x87 format in memory: the significand, then the sign and the 15-bit
+// biased exponent.
+softx from_x87(long double v) {
+  unsigned char bytes[sizeof v];
+  std::memcpy(bytes, &v, sizeof v);
+  std::uint64_t sig = 0;
+  std::uint16_t se = 0;
+  std::memcpy(&sig, bytes, 8);
+  std::memcpy(&se, bytes + 8, 2);
+  const bool neg = (se >> 15) != 0;
+  const int biased = se & 0x7FFF;
+  if (biased == 0x7FFF) return {(sig << 1) == 0 ? 0u : 1u, softx::special, neg};
+  if (biased == 0) return {sig, softx::emin, neg};
+  return {sig, biased - 16383, neg};
+}
+
+long double to_x87(softx a) {
+  std::uint64_t sig = a.sig;
+  int biased = 0;
+  if (a.exp == softx::special) {
+    biased = 0x7FFF;
+    sig = a.sig == 0 ? 1ULL << 63 : 3ULL << 62;
+  } else if ((a.sig >> 63) != 0) {
+    biased = a.exp + 16383;
+  }
+  const auto se = static_cast<std::uint16_t>((a.neg ? 0x8000 : 0) | biased);
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &sig, 8);
+  std::memcpy(bytes + 8, &se, 2);
+  long double v = 0;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+bool same(softx a, softx b) {
+  const bool nan_a = a.exp == softx::special && a.sig != 0;
+  const bool nan_b = b.exp == softx::special && b.sig != 0;
+  if (nan_a || nan_b) return nan_a && nan_b;
+  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
+}
+
+std::string show(softx a) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
+                static_cast<unsigned long long>(a.sig), a.exp);
+  return text;
+}
+
+// Operands of every kind the statistics meet and the edges of the format.
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : rng_(seed) {}
+
+  softx next() {
+    switch (rng_() % 10) {
+      case 0:  // any double, subnormal, infinite and NaN ones included
+        return from_double(std::bit_cast<double>(rng_()));
+      case 1:  // data: decimals of 2 to 5 digits, with a sign
+        return from_double(decimal());
+      case 2: {  // sums of squares and products of such data
+        double sum = 0;
+        for (int i = 0, n = 1 + static_cast<int>(rng_() % 40); i < n; ++i) {
+          sum = to_double(from_double(sum) + from_double(decimal()) * decimal());
+        }
+        return from_double(sum);
+      }
+      case 3:  // counts
+        return from_double(static_cast<double>(1 + rng_() % 32767));
+      case 4:  // full 64-bit significands, moderate exponents
+        return {rng_() | top, static_cast<std::int32_t>(rng_() % 200) - 100, sign()};
+      case 5:  // few significant bits: exact results and ties
+        return {(rng_() | top) & ~(~0ULL >> (1 + rng_() % 40)),
+                static_cast<std::int32_t>(rng_() % 140) - 70, sign()};
+      case 6:  // near the top of the range
+        return {rng_() | top, softx::emax - static_cast<std::int32_t>(rng_() % 70), sign()};
+      case 7:  // near the bottom, subnormal ones included
+        if (rng_() % 3 == 0) return {rng_() >> (1 + rng_() % 63), softx::emin, sign()};
+        return {rng_() | top, softx::emin + static_cast<std::int32_t>(rng_() % 70), sign()};
+      case 8:  // near one, with all bits (cancellation)
+        return {rng_() | top, static_cast<std::int32_t>(rng_() % 2), sign()};
+      default:  // zeros and infinities, rarely
+        return {0, rng_() % 2 == 0 ? softx::emin : softx::special, sign()};
+    }
+  }
+
+  std::mt19937_64& rng() { return rng_; }
+
+ private:
+  static constexpr std::uint64_t top = 1ULL << 63;
+  bool sign() { return (rng_() & 1) != 0; }
+  double decimal() {
+    static const double tens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4};
+    const double v = static_cast<double>(rng_() % 100000) * tens[rng_() % 9];
+    return (rng_() & 7) == 0 ? -v : v;
+  }
+  std::mt19937_64 rng_;
+};
+
+constexpr int pairs = 1500000;
+
+// One operation on a pair drawn from `Operands`, in both types, with the
+// second operand a rounded double in a fifth of the pairs (the formulas'
+// xreal-with-double form).
+template <class Soft, class Native>
+void compare(const char* what, std::uint64_t seed, Soft soft, Native native) {
+  Operands ops(seed);
+  int failures = 0;
+  for (int i = 0; i < pairs && failures < 10; ++i) {
+    softx a = ops.next();
+    softx b = ops.next();
+    if (i % 5 == 0) b = from_double(to_double(b));
+    const softx got = soft(a, b);
+    const softx want = from_x87(native(to_x87(a), to_x87(b)));
+    if (!same(got, want)) {
+      ++failures;
+      ADD_FAILURE() << show(a) << " " << what << " " << show(b) << ": software " << show(got)
+                    << ", x87 " << show(want);
+    }
+  }
+}
+
+TEST(SoftwareAgainstX87, Addition) {
+  compare(
+      "+", 1, [](softx a, softx b) { return a + b; },
+      [](long double a, long double b) { return a + b; });
+}
+
+TEST(SoftwareAgainstX87, Subtraction) {
+  compare(
+      "-", 2, [](softx a, softx b) { return a - b; },
+      [](long double a, long double b) { return a - b; });
+}
+
+TEST(SoftwareAgainstX87, Multiplication) {
+  compare(
+      "*", 3, [](softx a, softx b) { return a * b; },
+      [](long double a, long double b) { return a * b; });
+}
+
+TEST(SoftwareAgainstX87, Division) {
+  compare(
+      "/", 4, [](softx a, softx b) { return a / b; },
+      [](long double a, long double b) { return a / b; });
+}
+
+TEST(SoftwareAgainstX87, TheOperatorsWithADoubleOnEitherSide) {
+  Operands ops(5);
+  for (int i = 0; i < 200000; ++i) {
+    const softx a = ops.next();
+    const double d = to_double(ops.next());
+    const long double x = to_x87(a);
+    ASSERT_TRUE(same(a + d, from_x87(x + d))) << show(a) << " + " << d;
+    ASSERT_TRUE(same(a - d, from_x87(x - d))) << show(a) << " - " << d;
+    ASSERT_TRUE(same(a * d, from_x87(x * d))) << show(a) << " * " << d;
+    ASSERT_TRUE(same(a / d, from_x87(x / d))) << show(a) << " / " << d;
+    ASSERT_TRUE(same(d - a, from_x87(d - x))) << d << " - " << show(a);
+    ASSERT_TRUE(same(d / a, from_x87(d / x))) << d << " / " << show(a);
+  }
+}
+
+TEST(SoftwareAgainstX87, RoundingToDouble) {
+  Operands ops(6);
+  std::mt19937_64& rng = ops.rng();
+  int failures = 0;
+  for (int i = 0; i < pairs && failures < 10; ++i) {
+    softx a = ops.next();
+    switch (i % 4) {
+      case 0:  // the double subnormals, their edge and below
+        if ((a.sig >> 63) != 0) a.exp = -1022 - static_cast<std::int32_t>(rng() % 70);
+        break;
+      case 1:  // the top of the double range: overflow
+        if ((a.sig >> 63) != 0) a.exp = 1020 + static_cast<std::int32_t>(rng() % 6);
+        break;
+      case 2:  // ties between doubles and their neighbours
+        a.sig = (a.sig & ~0x7FFULL) | (0x3FF + rng() % 3);
+        break;
+      default:
+        break;
+    }
+    const double got = to_double(a);
+    const double want = static_cast<double>(to_x87(a));
+    const bool equal =
+        std::isnan(want) ? std::isnan(got)
+                         : std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(want);
+    if (!equal) {
+      ++failures;
+      ADD_FAILURE() << show(a) << ": software " << got << ", x87 " << want;
+    }
+  }
+}
+
+TEST(SoftwareAgainstX87, WideningAndTheSquareRootOfADouble) {
+  std::mt19937_64 rng(7);
+  int failures = 0;
+  for (int i = 0; i < pairs && failures < 10; ++i) {
+    std::uint64_t bits = rng();
+    if (i % 3 == 0) bits >>= 12;  // subnormal doubles
+    const double v = std::bit_cast<double>(bits);
+    if (!same(from_double(v), from_x87(static_cast<long double>(v)))) {
+      ++failures;
+      ADD_FAILURE() << "widening " << v;
+    }
+    const double p = std::fabs(v);
+    if (!same(sqrt_soft(p), from_x87(std::sqrt(static_cast<long double>(p))))) {
+      ++failures;
+      ADD_FAILURE() << "sqrt " << p << ": software " << show(sqrt_soft(p)) << ", x87 "
+                    << show(from_x87(std::sqrt(static_cast<long double>(p))));
+    }
+  }
+}
+
+#endif
+
+}  // namespace
