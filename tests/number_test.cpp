@@ -1,6 +1,8 @@
 // Number tokens convert to exactly the double that correct rounding gives:
 // every text is checked bit for bit against the C library's strtod (the test
-// runs in the "C" locale, and glibc's strtod rounds correctly), by the block
+// runs in the "C" locale, and glibc's strtod rounds correctly; on Windows,
+// whose C library does not round every long decimal correctly, against
+// the C++ library's from_chars instead), by the block
 // path (the token whole in the buffered block), by the one-token path (the
 // token split across the end of a block, or read character by character),
 // and at the end of the input.
@@ -27,7 +29,19 @@ using namespace eqreg;
 // The correctly rounded value of a decimal text; false when it lies beyond
 // the largest double (a number token out of range).
 bool reference(const std::string& text, double& value) {
+#ifdef _WIN32
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);  // from_chars takes no "+"
+  auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Which way the range was left: only a value beyond the largest double
+    // is out of range as a number token; below the smallest it is zero.
+    const bool large = std::strtod(text.c_str(), nullptr) != 0;
+    value = large ? HUGE_VAL : 0.0;
+    if (text[0] == '-') value = -value;
+  }
+#else
   value = std::strtod(text.c_str(), nullptr);
+#endif
   return !std::isinf(value);
 }
 
@@ -483,8 +497,9 @@ TEST(NumberConversion, WrittenExponentAndPlaceOfTheDigitsAddBeforeTheyAreHeld) {
   d.point = add_point(max_point, 7);
   EXPECT_EQ(convert(d, v), Converted::range);
 
+#ifndef _WIN32
   // The same arithmetic through the scanners, on three million zeros read
-  // from a pipe.
+  // from a pipe (made by a POSIX shell).
   std::FILE* pipe =
       popen("printf '0.'; head -c 3000005 /dev/zero | tr '\\0' 0; printf '1e3000005\\n'", "r");
   ASSERT_NE(pipe, nullptr);
@@ -493,8 +508,9 @@ TEST(NumberConversion, WrittenExponentAndPlaceOfTheDigitsAddBeforeTheyAreHeld) {
   EXPECT_EQ(scan_number(in, v), Scan::ok);
   EXPECT_EQ(v, 0.1);
   EXPECT_EQ(in.get(), '\n');
-  EXPECT_EQ(in.get(), eof);
+  EXPECT_EQ(in.get(), eqreg::eof);
   pclose(pipe);
+#endif
 }
 
 }  // namespace
