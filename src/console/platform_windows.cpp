@@ -10,8 +10,10 @@
 //
 // What Windows does not have is left out: there are no FIFOs (a named pipe
 // without a reader fails to open, and is refused like any name that cannot
-// be written), no hang-up signal and no file-size limit that raises a
-// signal; a closed pipe makes a write fail without any signal.
+// be written), no hang-up signal (closing the console window, its nearest
+// kin, is handled with Ctrl-C), no termination request sent to a console
+// program, and no file-size limit that raises a signal; a closed pipe makes
+// a write fail without any signal.
 #include <windows.h>
 
 #include <fcntl.h>
