@@ -1,10 +1,13 @@
 #include "input/groups.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "fault.h"
+#include "input/blockscan.h"
 #include "input/tokens.h"
 #include "input/transform.h"
 
@@ -101,13 +104,9 @@ class Reader {
   // its sums.
   template <bool Logs>
   void pairs(Group& gj, long n) {
-    for (long i = 1; i <= n; ++i) {
-      pair_ = i;
-      double x = 0, y = 0;
-      long xline = 0, yline = 0;
-      int got = count_written_.empty() ? scan_pair(in_, x, y, xline, yline) : 0;
-      if (got < 1) x = value("X", xline);
-      if (got < 2) y = value("Y", yline);
+    long i = 1;
+    auto add = [&](double x, double y, long xline, long yline) {
+      pair_ = i++;
       if constexpr (Logs) {
         double x0 = x, y0 = y;
         transform(choice_, x, y);
@@ -116,14 +115,27 @@ class Reader {
       }
       addpair(gj, x, y);
       if (!plain(x) || !plain(y)) check_sums(gj, xline, yline);
+    };
+    while (i <= n) {
+      // As many pairs as the block path takes, then one by the token scan.
+      if (count_written_.empty()) scan_pairs(in_, n - i + 1, add);
+      if (i > n) break;
+      pair_ = i;
+      long xline = 0, yline = 0;
+      double x = value("X", xline);
+      double y = value("Y", yline);
+      add(x, y, xline, yline);
     }
   }
 
   // A value whose squares and products, and any sum of up to 32767 of
   // them, are finite and, unless zero, normal doubles.
   static bool plain(double v) {
-    double a = std::fabs(v);
-    return (a >= 0x1p-450 && a <= 0x1p450) || a == 0;
+    // The exponent field from 2^-450 to 2^450, the sign shifted out.
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(v) << 1;
+    constexpr std::uint64_t low = std::uint64_t{1023 - 450} << 53;
+    constexpr std::uint64_t span = std::uint64_t{900} << 53;
+    return b - low <= span || b == 0;
   }
 
   // Refuses the group once one of its five sums has left the range of a

@@ -63,6 +63,11 @@ class TextIn {
     pos_ = static_cast<std::size_t>(p - block_);
     line_ += lines;
   }
+  // The same, with the line on which `p` stands.
+  void take_to(const char* p, long line) {
+    pos_ = static_cast<std::size_t>(p - block_);
+    line_ = line;
+  }
 
   // The line, counted from 1, on which the next character stands.
   long line() const { return line_; }
