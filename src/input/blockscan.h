@@ -77,6 +77,15 @@ EQREG_INLINE const char* quick_number(const char* p, const char* end, double& va
     frac = static_cast<std::size_t>(p - point);
     digits += frac;
   }
+  if (digits - 1 < 15 && static_cast<unsigned char>(*p) <= ' ') {
+    // A plain decimal of 1 to 15 digits ended by white space, the
+    // commonest value: w is below 2^53 and 10^frac exact, so one division
+    // rounds correctly. The NUL at the end of the block is no white space.
+    if (p == end) return nullptr;  // the token may go on in the next block
+    double v = static_cast<double>(static_cast<std::int64_t>(w)) / exact_powers_of_ten[frac];
+    value = neg ? -v : v;
+    return p;
+  }
   if (digits == 0) return nullptr;  // no number, or not one the block path reads
   long long e = 0;
   if ((*p | 0x20) == 'e') {
@@ -91,13 +100,6 @@ EQREG_INLINE const char* quick_number(const char* p, const char* end, double& va
     } else if (q == end) {
       return nullptr;  // the exponent's digits may stand in the next block
     }
-  } else if (digits <= 15) {
-    // A plain decimal of at most 15 digits, the commonest value: w is below
-    // 2^53 and 10^frac exact, so one division rounds correctly.
-    if (p == end) return nullptr;  // the token may go on in the next block
-    double v = static_cast<double>(static_cast<std::int64_t>(w)) / exact_powers_of_ten[frac];
-    value = neg ? -v : v;
-    return p;
   }
   if (p == end) return nullptr;
   const long long q = e - static_cast<long long>(frac);
