@@ -31,6 +31,14 @@ EQREG_INLINE unsigned digit_of(char c) { return static_cast<unsigned char>(c) - 
 // Past the white space at `p`, counting its line feeds; stops at the NUL
 // after the block like at any other character that is not white space.
 EQREG_INLINE const char* skip_blanks(const char* p, long& lines) {
+  // The commonest white space between two values: one blank, or one line
+  // feed.
+  if (*p == ' ') {
+    ++p;
+  } else if (*p == '\n') {
+    ++p;
+    ++lines;
+  }
   for (;; ++p) {
     char c = *p;
     if (c > ' ') return p;  // the common case first: the next token
