@@ -32,7 +32,7 @@ constexpr long long add_point(long long a, long long b) {
   return s;
 }
 
-// b * 10 + digit, held within max_point, for the digits of an exponent.
+// e * 10 + digit, held within max_point, for the digits of an exponent.
 constexpr long long push_exponent_digit(long long e, int digit) {
   return e >= max_point / 10 ? max_point : e * 10 + digit;
 }
