@@ -118,13 +118,12 @@ inline std::string data_file(Kind kind, long n1, long n2, std::uint64_t seed = 1
   static const char* const forms[] = {"with 2 to 4 decimals", "as short decimals",
                                       "in exponent form, 15 to 17 digits",
                                       "in plain form, 15 to 17 digits"};
-  std::string out = "Generated benchmark data: " + std::to_string(n1) + " and " +
-                    std::to_string(n2) +
-                    " pairs\n"
-                    "Y about a line in X in each group\n"
-                    "Values " +
-                    std::string(forms[static_cast<int>(kind)]) + ", seed " + std::to_string(seed) +
-                    "\n";
+  std::string out =
+      "Generated benchmark data: " + std::to_string(n1) + " and " + std::to_string(n2) +
+      " pairs\n"
+      "Y about a line in X in each group\n"
+      "Values " +
+      std::string(forms[static_cast<int>(kind)]) + ", seed " + std::to_string(seed) + "\n";
   return out + data_groups(kind, n1, n2, seed);
 }
 
