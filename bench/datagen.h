@@ -66,15 +66,69 @@ inline std::string data_groups(long n1, long n2, std::uint64_t seed = 1) {
   return out;
 }
 
+// The kinds of number a data file may be written in, for the end-to-end
+// measurements: short decimals ("12.375 4.06", values 1 to 90), a
+// full-precision export in exponent form ("5.59905123456789e+01", 15 to 17
+// significant digits) and in plain form (15 to 17 significant digits, a TAB
+// between X and Y).
+enum class Kind { mixed, short_decimals, exponent, plain };
+
+inline std::string data_groups(Kind kind, long n1, long n2, std::uint64_t seed = 1) {
+  if (kind == Kind::mixed) return data_groups(n1, n2, seed);
+  Random rnd(seed);
+  std::string out;
+  const struct {
+    const char* name;
+    long n;
+    double a, b;
+  } groups[2] = {{"MALE", n1, 6.0, 0.80}, {"FEMALE", n2, 4.5, 0.74}};
+  char buf[64];
+  for (const auto& g : groups) {
+    out += g.name;
+    out += '\n';
+    out += std::to_string(g.n);
+    out += '\n';
+    for (long i = 0; i < g.n; ++i) {
+      const double lo = kind == Kind::short_decimals ? 1.0 : 5.0;
+      const double hi = kind == Kind::short_decimals ? 90.0 : 95.0;
+      double x = lo + (hi - lo) * rnd.uniform();
+      double y = g.a + g.b * x + 2.0 * rnd.bell();
+      if (y < lo || y > hi) y = lo + (hi - lo) * rnd.uniform();
+      int digits = static_cast<int>(rnd.next() % 3);  // 0, 1 or 2 more
+      int len = 0;
+      switch (kind) {
+        case Kind::short_decimals:
+          len = std::snprintf(buf, sizeof buf, "%.3f %.2f\n", x, y);
+          break;
+        case Kind::exponent:
+          len = std::snprintf(buf, sizeof buf, "%.*e %.*e\n", 14 + digits, x, 14 + digits, y);
+          break;
+        default:
+          len = std::snprintf(buf, sizeof buf, "%.*g\t%.*g\n", 15 + digits, x, 15 + digits, y);
+          break;
+      }
+      out.append(buf, static_cast<std::size_t>(len));
+    }
+  }
+  return out;
+}
+
 // A whole data file: three description lines, then the two groups.
+inline std::string data_file(Kind kind, long n1, long n2, std::uint64_t seed = 1) {
+  static const char* const forms[] = {"with 2 to 4 decimals", "as short decimals",
+                                      "in exponent form, 15 to 17 digits",
+                                      "in plain form, 15 to 17 digits"};
+  std::string out =
+      "Generated benchmark data: " + std::to_string(n1) + " and " + std::to_string(n2) +
+      " pairs\n"
+      "Y about a line in X in each group\n"
+      "Values " +
+      std::string(forms[static_cast<int>(kind)]) + ", seed " + std::to_string(seed) + "\n";
+  return out + data_groups(kind, n1, n2, seed);
+}
+
 inline std::string data_file(long n1, long n2, std::uint64_t seed = 1) {
-  std::string out = "Generated benchmark data: " + std::to_string(n1) + " and " +
-                    std::to_string(n2) +
-                    " pairs\n"
-                    "X from 5 to 95, Y about a line in X in each group\n"
-                    "Values with 2 to 4 decimals, seed " +
-                    std::to_string(seed) + "\n";
-  return out + data_groups(n1, n2, seed);
+  return data_file(Kind::mixed, n1, n2, seed);
 }
 
 }  // namespace eqreg::bench

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "input/blockscan.h"
 #include "input/decimal.h"
 #include "input/textio.h"
 #include "input/tokens.h"
@@ -511,6 +512,80 @@ TEST(NumberConversion, WrittenExponentAndPlaceOfTheDigitsAddBeforeTheyAreHeld) {
   EXPECT_EQ(in.get(), eqreg::eof);
   pclose(pipe);
 #endif
+}
+
+TEST(NumberConversion, PairsByTheBlockPathAndTheirLines) {
+  // Pairs as the reader takes them: as many as the block path can, then
+  // one by the token scan, over several blocks, CR LF line ends and X and Y
+  // on lines of their own now and then. Every value and every line must be
+  // the one the text holds.
+  std::mt19937_64 rnd(2);
+  std::vector<std::string> values;
+  std::vector<long> lines;
+  std::string text;
+  long line = 1;
+  for (int i = 0; i < 12000; ++i) {
+    double v = (rnd() % 2 == 0 ? 1 : -1) *
+               std::ldexp(static_cast<double>(rnd() >> 11), -53 + static_cast<int>(rnd() % 20));
+    char buf[64];
+    switch (rnd() % 4) {
+      case 0:
+        std::snprintf(buf, sizeof buf, "%.3f", v);
+        break;
+      case 1:
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        break;
+      case 2:
+        std::snprintf(buf, sizeof buf, "%.15e", v);
+        break;
+      default:
+        std::snprintf(buf, sizeof buf, "%.25f", v);
+        break;
+    }
+    values.emplace_back(buf);
+    lines.push_back(line);
+    text += buf;
+    if (i % 2 == 0 && rnd() % 8 != 0) {
+      text += rnd() % 2 == 0 ? " " : "\t";
+    } else {
+      text += rnd() % 2 == 0 ? "\n" : "\r\n";
+      ++line;
+    }
+  }
+  TextIn in{std::string_view(text)};
+  std::vector<double> got;
+  std::vector<long> got_lines;
+  auto each = [&](double x, double y, long xline, long yline) {
+    got.push_back(x);
+    got.push_back(y);
+    got_lines.push_back(xline);
+    got_lines.push_back(yline);
+  };
+  long by_block = 0;
+  while (got.size() < values.size()) {
+    by_block += scan_pairs(in, static_cast<long>(values.size() - got.size()) / 2, each);
+    if (got.size() == values.size()) break;
+    for (int k = 0; k < 2; ++k) {
+      double v = 0;
+      ASSERT_EQ(scan_number(in, v), Scan::ok) << "value " << got.size();
+      got.push_back(v);
+      got_lines.push_back(in.line());
+    }
+  }
+  EXPECT_GT(by_block, 5000) << "most pairs go by the block path";
+  EXPECT_LT(by_block, 6000) << "some pairs stand across the end of a block";
+  int failures = 0;
+  for (std::size_t i = 0; i < values.size() && failures < 10; ++i) {
+    double want = std::strtod(values[i].c_str(), nullptr);
+    if (std::bit_cast<std::uint64_t>(got[i]) != std::bit_cast<std::uint64_t>(want) ||
+        got_lines[i] != lines[i]) {
+      ADD_FAILURE() << "value " << i << " \"" << values[i] << "\" on line " << lines[i] << ": got "
+                    << hex(got[i]) << " on line " << got_lines[i];
+      ++failures;
+    }
+  }
+  int c = in.get();
+  EXPECT_TRUE(c == '\n') << "the last line end stays";
 }
 
 }  // namespace

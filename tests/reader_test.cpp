@@ -127,6 +127,22 @@ TEST(NumberToken, AcceptsTheDecimalFormsAndStopsWhereTheFormEnds) {
   }
 }
 
+TEST(NumberToken, CharactersPutBackAcrossTheEndOfABlockComeFirst) {
+  // "4e" ends a block and "x" begins the next: the number is 4, and "e" is
+  // put back from the block before; the next token then reads "ex", and
+  // the rest of the new block follows it.
+  for (const char* tail : {"x 5\n", "+x 5\n"}) {
+    std::string data = std::string(TextIn::block_size - 2, ' ') + "4e" + tail;
+    TextIn in{std::string_view(data)};
+    double v = 0;
+    ASSERT_EQ(scan_number(in, v), Scan::ok) << tail;
+    EXPECT_EQ(v, 4);
+    double w = 0;
+    EXPECT_EQ(scan_number(in, w), Scan::none) << "\"e\" begins no number";
+    EXPECT_EQ(rest(in), std::string("e") + tail);
+  }
+}
+
 TEST(NumberToken, NegativeZeroKeepsItsSign) {
   TextIn in{std::string_view("-0.0")};
   double value = 1;

@@ -156,16 +156,15 @@ Report open_report(const std::string& name, const FileId& data) {
   } else if (same(id_of(st), data) || same(id_of(st), keyboard_identity())) {
     r.what = ReportOpen::same_file;
   } else {
+    // Blocking writes from here on; a regular file is emptied only now.
     int flags = fcntl(fd, F_GETFL);
-    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
-        (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
-      r.error = errno;
-    } else if ((r.file = fdopen(fd, "wb")) != nullptr) {
+    bool ready = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1 &&
+                 !(S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0);
+    if (ready && (r.file = fdopen(fd, "wb")) != nullptr) {
       r.what = ReportOpen::opened;
       return r;
-    } else {
-      r.error = errno;
     }
+    r.error = errno;
   }
   ::close(fd);
   return r;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "wide.h"
 
@@ -21,7 +22,7 @@ constexpr int largest_q = 308;
 constexpr std::uint64_t powers_of_five[] = {
 #include "input/powers.inc"
 };
-static_assert(sizeof powers_of_five / sizeof powers_of_five[0] == 2 * (largest_q - smallest_q + 1));
+static_assert(std::size(powers_of_five) == std::size_t{2} * (largest_q - smallest_q + 1));
 
 double from_bits(std::uint64_t bits, bool negative) {
   if (negative) bits |= std::uint64_t{1} << 63;

@@ -32,7 +32,7 @@ constexpr long long add_point(long long a, long long b) {
   return s;
 }
 
-// b * 10 + digit, held within max_point, for the digits of an exponent.
+// e * 10 + digit, held within max_point, for the digits of an exponent.
 constexpr long long push_exponent_digit(long long e, int digit) {
   return e >= max_point / 10 ? max_point : e * 10 + digit;
 }
@@ -57,7 +57,7 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 // gives the nearest double. False when they are not.
 inline bool convert_small(std::uint64_t w, long long q, bool negative, double& value) {
   if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) return false;
-  auto m = static_cast<double>(w);
+  auto m = static_cast<double>(static_cast<std::int64_t>(w));
   double v = q < 0 ? m / exact_powers_of_ten[-q] : m * exact_powers_of_ten[q];
   value = negative ? -v : v;
   return true;

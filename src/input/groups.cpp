@@ -1,10 +1,13 @@
 #include "input/groups.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "fault.h"
+#include "input/blockscan.h"
 #include "input/tokens.h"
 #include "input/transform.h"
 
@@ -101,13 +104,10 @@ class Reader {
   // its sums.
   template <bool Logs>
   void pairs(Group& gj, long n) {
-    for (long i = 1; i <= n; ++i) {
-      pair_ = i;
-      double x = 0, y = 0;
-      long xline = 0, yline = 0;
-      int got = count_written_.empty() ? scan_pair(in_, x, y, xline, yline) : 0;
-      if (got < 1) x = value("X", xline);
-      if (got < 2) y = value("Y", yline);
+    // pair_ counts the pairs as they are added; the next is pair_ + 1.
+    pair_ = 0;
+    auto add = [&](double x, double y, long xline, long yline) {
+      ++pair_;
       if constexpr (Logs) {
         double x0 = x, y0 = y;
         transform(choice_, x, y);
@@ -115,15 +115,32 @@ class Reader {
         if (logs_y(choice_) && !(y0 > 0)) refuse_log("Y", y0, yline);
       }
       addpair(gj, x, y);
-      if (!plain(x) || !plain(y)) check_sums(gj, xline, yline);
+      if (!plain(x, y)) check_sums(gj, xline, yline);
+    };
+    while (pair_ < n) {
+      // As many pairs as the block path takes, then one by the token scan.
+      if (count_written_.empty()) scan_pairs(in_, n - pair_, add);
+      if (pair_ == n) break;
+      long xline = 0, yline = 0;
+      ++pair_;  // named by the messages of its values
+      double x = value("X", xline);
+      double y = value("Y", yline);
+      --pair_;
+      add(x, y, xline, yline);
     }
   }
 
-  // A value whose squares and products, and any sum of up to 32767 of
-  // them, are finite and, unless zero, normal doubles.
-  static bool plain(double v) {
-    double a = std::fabs(v);
-    return (a >= 0x1p-450 && a <= 0x1p450) || a == 0;
+  // Whether x and y are values whose squares and products, and any sum of
+  // up to 32767 of them, are finite and, unless zero, normal doubles: zero,
+  // or from 2^-450 to 2^450 in magnitude (the exponent field, the sign
+  // shifted out, within a span).
+  static bool plain(double x, double y) {
+    constexpr std::uint64_t low = std::uint64_t{1023 - 450} << 53;
+    constexpr std::uint64_t span = std::uint64_t{900} << 53;
+    const std::uint64_t bx = (std::bit_cast<std::uint64_t>(x) << 1) - low;
+    const std::uint64_t by = (std::bit_cast<std::uint64_t>(y) << 1) - low;
+    if ((bx > by ? bx : by) <= span) return true;  // the common case
+    return (bx <= span || bx == -low) && (by <= span || by == -low);
   }
 
   // Refuses the group once one of its five sums has left the range of a

@@ -59,10 +59,17 @@ class TextIn {
   // NUL stands.
   const char* begin() const { return nback_ == 0 ? block_ + pos_ : block_ + end_; }
   const char* end() const { return block_ + end_; }
-  // Takes the bytes up to `p`, `lines` of them line feeds.
+  // Takes the bytes up to `p`, `lines` of them line feeds; nothing while
+  // characters put back are pending (`begin()` gave none then).
   void take(const char* p, long lines) {
+    if (nback_ != 0) return;
     pos_ = static_cast<std::size_t>(p - block_);
     line_ += lines;
+  }
+  // The same, with the line on which `p` stands, after bytes were taken.
+  void take_to(const char* p, long line) {
+    pos_ = static_cast<std::size_t>(p - block_);
+    line_ = line;
   }
 
   // The line, counted from 1, on which the next character stands.

@@ -2,39 +2,18 @@
 
 #include <cstdint>
 
+#include "input/blockscan.h"
 #include "input/decimal.h"
 
-// The scans of the block path are inlined into their callers, where the
-// compiler allows it.
-#if defined(__GNUC__)
-#define EQREG_INLINE [[gnu::always_inline]] inline
-#else
-#define EQREG_INLINE inline
-#endif
-
 namespace eqreg {
+
+using blockscan::digit_of;
+using blockscan::quick_number;
+using blockscan::skip_blanks;
 
 namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// The digit value of a byte, above 9 for any other byte.
-unsigned digit_of(char c) { return static_cast<unsigned char>(c) - 48u; }
-
-// Past the white space at `p`, counting its line feeds; stops at the NUL
-// after the block like at any other character that is not white space.
-EQREG_INLINE const char* skip_blanks(const char* p, long& lines) {
-  for (;; ++p) {
-    char c = *p;
-    if (c > ' ') return p;  // the common case first: the next token
-    if (c == ' ' || c == '\t') continue;
-    if (c == '\n') {
-      ++lines;
-      continue;
-    }
-    if (c < 9 || c > 13) return p;
-  }
-}
 
 // The value of a number token as it is read, digit by digit.
 class Builder {
@@ -62,8 +41,11 @@ class Builder {
   Decimal dec_;
 };
 
-// A number token standing whole in [p, end), known to be of the number
-// form, converted digit by digit.
+// The one-token path, character by character; `text` receives the token.
+Scan scan_any_number(TextIn& in, double& value, std::string* text);
+
+}  // namespace
+
 Scan convert_text(const char* p, const char* end, double& value) {
   Builder b;
   if (*p == '-' || *p == '+') b.negative(*p++ == '-');
@@ -88,56 +70,6 @@ Scan convert_text(const char* p, const char* end, double& value) {
   }
   return b.convert(value);
 }
-
-// The block path: a number token at `p` that ends before `end`, and whose
-// value lies in the range of a double. Returns the end of the token, or null
-// when the one-token path must decide. `end` holds the NUL.
-EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
-  const char* const start = p;
-  bool neg = false;
-  if (*p == '-' || *p == '+') neg = *p++ == '-';
-  std::uint64_t w = 0;
-  const char* first = p;
-  for (unsigned d; (d = digit_of(*p)) <= 9; ++p) w = w * 10 + d;
-  std::size_t digits = static_cast<std::size_t>(p - first);
-  std::size_t frac = 0;
-  if (*p == '.') {
-    const char* point = ++p;
-    for (unsigned d; (d = digit_of(*p)) <= 9; ++p) w = w * 10 + d;
-    frac = static_cast<std::size_t>(p - point);
-    digits += frac;
-  }
-  if (digits == 0) return nullptr;  // no number, or not one the block path reads
-  long long e = 0;
-  if ((*p | 0x20) == 'e') {
-    const char* q = p + 1;
-    bool eneg = false;
-    if (*q == '-' || *q == '+') eneg = *q++ == '-';
-    if (digit_of(*q) <= 9) {
-      for (unsigned d; (d = digit_of(*q)) <= 9; ++q)
-        e = push_exponent_digit(e, static_cast<int>(d));
-      if (eneg) e = -e;
-      p = q;
-    } else if (q == end) {
-      return nullptr;  // the exponent's digits may stand in the next block
-    }
-  }
-  if (p == end) return nullptr;  // the token may go on in the next block
-  const long long q = e - static_cast<long long>(frac);
-  if (digits <= 19 && convert_small(w, q, neg, value)) return p;
-  Converted status = Converted::ok;
-  if (digits <= 19 &&
-      convert_short(w, e - static_cast<long long>(frac), neg, true, value, status)) {
-    return status == Converted::ok ? p : nullptr;
-  }
-  // Longer significands, and the rare cases the product leaves open.
-  return convert_text(start, p, value) == Scan::ok ? p : nullptr;
-}
-
-// The one-token path, character by character; `text` receives the token.
-Scan scan_any_number(TextIn& in, double& value, std::string* text);
-
-}  // namespace
 
 int skipws(TextIn& in) {
   // The white space of the block at once, then character by character.
@@ -209,25 +141,6 @@ Scan scan_number(TextIn& in, double& value, std::string* text) {
 
 Scan scan_number_by_character(TextIn& in, double& value) {
   return scan_any_number(in, value, nullptr);
-}
-
-int scan_pair(TextIn& in, double& x, double& y, long& xline, long& yline) {
-  const char* const end = in.end();
-  long lines = 0;
-  const char* p = skip_blanks(in.begin(), lines);
-  p = quick_number(p, end, x);
-  if (p == nullptr) return 0;
-  long xlines = lines;
-  const char* q = quick_number(skip_blanks(p, lines), end, y);
-  if (q == nullptr) {
-    in.take(p, xlines);
-    xline = in.line();
-    return 1;
-  }
-  in.take(q, lines);
-  yline = in.line();
-  xline = yline - (lines - xlines);
-  return 2;
 }
 
 namespace {

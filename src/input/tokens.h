@@ -47,10 +47,7 @@ Scan scan_int(TextIn& in, long& value, std::string* text = nullptr);
 // receives it as written (at most 32 characters, then "...").
 Scan scan_number(TextIn& in, double& value, std::string* text = nullptr);
 
-// X and Y of one pair by the block path, white space before each taken too:
-// returns how many of the two were read, 0 to 2, in order; `xline` and
-// `yline` get the lines of those read. The rest is left to scan_number.
-int scan_pair(TextIn& in, double& x, double& y, long& xline, long& yline);
+// (The pairs of a group go by the block path in input/blockscan.h.)
 
 // The one-token path alone, for the tests: the same result as scan_number.
 Scan scan_number_by_character(TextIn& in, double& value);
