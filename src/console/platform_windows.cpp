@@ -28,7 +28,10 @@ namespace eqreg::platform {
 
 namespace {
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+// The C runtime gives a descriptor's handle as an integer.
+HANDLE handle_of(int fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
 
 bool is_console(HANDLE h) {
   DWORD mode = 0;
