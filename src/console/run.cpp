@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,9 @@ int run(Console& con) {
     return dialogue(con);
   } catch (const Fault& f) {
     return stop(con, f.status(), {f.what()});
+  } catch (const std::bad_alloc&) {
+    // A memory limit far below what any run needs: said, not a crash.
+    return stop(con, exit_run, {"the memory ran out"});
   }
 }
 
