@@ -103,19 +103,30 @@ struct Refused {
   throw Fault(exit_run, m);
 }
 
+// Takes a file name at its prompt. False for a name too long to take, which
+// is said and kept as the last refusal; the end of the answers ends the run.
+bool take_name(Console& con, std::string& name, Refused& last, const char* before,
+               const char* after) {
+  switch (con.keys.token(name)) {
+    case Keyboard::Entry::eof:
+      input_ended(before, after, last);
+    case Keyboard::Entry::too_long:
+      say(con, "file \"", head_of(name), too_long());
+      last = {head_of(name), too_long().substr(3)};
+      return false;
+    case Keyboard::Entry::ok:
+      break;
+  }
+  return true;
+}
+
 File ask_data(Console& con, std::string& infle) {
   Refused last;
   for (;;) {
     prompt(con.screen, message_col, 20, "Enter the data file name   : ");
-    switch (con.keys.token(infle)) {
-      case Keyboard::Entry::eof:
-        input_ended("the data file was named", "a data file that can be read was named", last);
-      case Keyboard::Entry::too_long:
-        say(con, "file \"", head_of(infle), too_long());
-        last = {head_of(infle), too_long().substr(3)};
-        continue;
-      case Keyboard::Entry::ok:
-        break;
+    if (!take_name(con, infle, last, "the data file was named",
+                   "a data file that can be read was named")) {
+      continue;
     }
     if (whole(infle)) {
       File ip(platform::open_data(infle));
@@ -131,16 +142,9 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
   Refused last;
   for (;;) {
     prompt(con.screen, message_col, 21, "Enter file name for output : ");
-    switch (con.keys.token(outfle)) {
-      case Keyboard::Entry::eof:
-        input_ended("the report file was named", "a report file that can be written was named",
-                    last);
-      case Keyboard::Entry::too_long:
-        say(con, "file \"", head_of(outfle), too_long());
-        last = {head_of(outfle), too_long().substr(3)};
-        continue;
-      case Keyboard::Entry::ok:
-        break;
+    if (!take_name(con, outfle, last, "the report file was named",
+                   "a report file that can be written was named")) {
+      continue;
     }
     platform::Report r;
     r.error = EINVAL;
