@@ -665,6 +665,11 @@ std::vector<DataCase> data_cases() {
     {"CountWrittenAsDecimalThenRefused", d + "A 3.5 1 2 3 4 5 6\nB 3 1 1 2 2 3 4\n", 4,
      {"line 5", "group \"6\"", "found \"B\"",
       "(the count \"3.5\" was read as 3 and \".5\" as the first X)"}},
+    // The note holds for a refusal after the reading too: here X is .1,
+    // 0.10000000000000002 and 0.1, too close together.
+    {"CountWrittenAsDecimalThenRefusedByTheSums",
+     d + "MALE 3.1\n1 0.10000000000000002 3 0.1 2\n" + g2, 4,
+     {"group \"MALE\"", "too close", "(the count \"3.1\" was read as 3 and \".1\" as the first X)"}},
     {"CountWrittenWithExponentThenRefused", d + "MALE 4e0\n1 2\n", 4,
      {"line 4", "pair 1", "expected a number for X", "found \"e0\"",
       "(the count \"4e0\" was read as 4 and \"e0\" as the first X)"}},

@@ -26,10 +26,16 @@ void write_report(TextIn& ip, TextOut& op, int choice) {
   Groups g;
   Totals t;
   Lines l;
-  read_groups(ip, choice, g, described);
-  combine(g, t, l);
-  Anova v = analyse(g, t);
-  check_results(g, t, l, v);
+  std::string note = read_groups(ip, choice, g, described);
+  Anova v;
+  try {
+    combine(g, t, l);
+    v = analyse(g, t);
+    check_results(g, t, l, v);
+  } catch (const Fault& f) {
+    if (note.empty()) throw;
+    throw Fault(f.status(), f.what() + note);
+  }
   write_anova(op, g, t, l, v);
   write_summary(op, g, t, l);
 }

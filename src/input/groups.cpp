@@ -28,6 +28,9 @@ class Reader {
  public:
   Reader(TextIn& ip, int choice) : in_(ip), choice_(choice) {}
 
+  // What a refusal of the data set adds once the groups are read.
+  const std::string& note() const { return note_; }
+
   void group(Groups& g, std::size_t j) {
     j_ = j;
     label_ = std::string(ordinal(j)) + " group";
@@ -238,7 +241,7 @@ class Reader {
 
 }  // namespace
 
-void read_groups(TextIn& ip, int choice, Groups& g, bool described) {
+std::string read_groups(TextIn& ip, int choice, Groups& g, bool described) {
   if (!described && skipws(ip) == eof) {
     throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"
@@ -247,6 +250,7 @@ void read_groups(TextIn& ip, int choice, Groups& g, bool described) {
   Reader reader(ip, choice);
   reader.group(g, 0);
   reader.group(g, 1);
+  return reader.note();
 }
 
 }  // namespace eqreg
