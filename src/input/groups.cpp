@@ -164,7 +164,7 @@ class Reader {
     for (const Sum& s : sums) {
       double a = std::fabs(s.v);
       const char* why = !(a <= DBL_MAX)         ? " beyond the range of a double"
-                        : a != 0 && a < DBL_MIN ? " too small for the arithmetic (subnormal)"
+                        : a != 0 && a < DBL_MIN ? " too small (below the normal range of a double)"
                                                 : nullptr;
       if (why != nullptr)
         fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
