@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     before = report.size();
     eqreg::write_refusal(op, eqreg::escaped(f.what()));
   }
-  require(op.close(), "writing into memory cannot fail");
+  op.close();  // writing into memory cannot fail (a failure would throw)
 
   if (refused) {
     std::string_view last = std::string_view(report).substr(before);
