@@ -131,9 +131,17 @@ long scan_pairs(TextIn& in, long count, Each&& each) {
   const char* const end = in.end();
   const char* p = in.begin();
   long line = in.line();
+  // The bytes of the pairs handed on are taken once, when the scan ends,
+  // whether it ends here or by a refusal from `each`.
+  struct Take {
+    TextIn& in;
+    const char*& p;
+    long& line;
+    ~Take() { in.take_to(p, line); }
+  } take{in, p, line};
   long done = 0;
   while (done < count) {
-    double x = 0, y = 0;
+    double x, y;  // set by quick_number whenever it returns a token's end
     long xline = line;
     const char* q = quick_number(skip_blanks(p, xline), end, x);
     if (q == nullptr) break;
@@ -142,7 +150,6 @@ long scan_pairs(TextIn& in, long count, Each&& each) {
     if (q == nullptr) break;
     p = q;
     line = yline;
-    in.take_to(p, line);
     ++done;
     each(x, y, xline, yline);
   }

@@ -144,16 +144,17 @@ class Reader {
   }
 
   // Whether x and y are values whose squares and products, and any sum of
-  // up to 32767 of them, are finite and, unless zero, normal doubles: zero,
-  // or from 2^-450 to 2^450 in magnitude (the exponent field, the sign
-  // shifted out, within a span).
+  // up to 32767 of them, are surely finite and, unless zero, normal doubles
+  // (the sums are checked whenever this is false): zero, or from 2^-256 to
+  // below 2^256 in magnitude. The exponent field, the sign shifted out and
+  // the lowest taken away, is then below 2^62: one test for both values.
   static bool plain(double x, double y) {
-    constexpr std::uint64_t low = std::uint64_t{1023 - 450} << 53;
-    constexpr std::uint64_t span = std::uint64_t{900} << 53;
+    constexpr std::uint64_t low = std::uint64_t{1023 - 256} << 53;
+    constexpr std::uint64_t span = std::uint64_t{1} << 62;
     const std::uint64_t bx = (std::bit_cast<std::uint64_t>(x) << 1) - low;
     const std::uint64_t by = (std::bit_cast<std::uint64_t>(y) << 1) - low;
-    if ((bx > by ? bx : by) <= span) return true;  // the common case
-    return (bx <= span || bx == -low) && (by <= span || by == -low);
+    if ((bx | by) < span) return true;  // the common case
+    return (bx < span || bx == -low) && (by < span || by == -low);
   }
 
   // Refuses the group once one of its five sums has left the range of a
