@@ -73,10 +73,17 @@ EQREG_INLINE const char* digit_run(const char* p, std::uint64_t& w) {
 EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
   const char* const start = p;
   bool neg = false;
-  if (digit_of(*p) > 9 && (*p == '-' || *p == '+')) neg = *p++ == '-';
-  std::uint64_t w = 0;
   const char* first = p;
-  p = digit_run(p, w);
+  // The first digit, read once: the commonest token begins with one.
+  std::uint64_t w = digit_of(*p);
+  if (w <= 9) {
+    p = digit_run(p + 1, w);
+  } else {
+    w = 0;
+    if (*p == '-' || *p == '+') neg = *p++ == '-';
+    first = p;
+    p = digit_run(p, w);
+  }
   std::size_t digits = static_cast<std::size_t>(p - first);
   std::size_t frac = 0;
   if (*p == '.') {
