@@ -860,6 +860,18 @@ TEST_F(ProgramRun, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
   }
 }
 
+TEST_F(ProgramRun, ValuesFarFromOneWithinTheRangeOfTheSumsAreAccepted) {
+  // Values near 1e80 and 1e-80, with zeros among them: every square,
+  // product and sum of them is a normal double, so nothing is refused,
+  // though such values are checked sum by sum as they are added.
+  write("far.dat", described + "MALE 4\n1e80 0\n0 3e-80\n2.5e80 1e-80\n3e80 5e-80\n" +
+                       "FEM 3\n-1e80 2e-80\n2e80 0\n4e80 -1e-80\n");
+  Outcome o = run_with_answers("far.dat r.txt 4\n");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(o.errors, "");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
 TEST_F(ProgramRun, BetweenSumsNearZeroByRoundingAreReported) {
   // Both groups have the X values 1.1, 2.2 and 3.3, so the between-group
   // SS-X is zero but for rounding, which may leave it slightly negative;
