@@ -21,12 +21,6 @@ void startgroup(Group& g) {
 }
 
 void addpair(Group& g, double x, double y) {
-  // The sums of X and of the products first, then the test of equal values,
-  // then the sums of Y: stores to neighbouring sums stay apart, so that each
-  // goes straight from the extended format into the group.
-  g.xt = store(X(g.xt) + x);
-  g.ssx = store(X(g.ssx) + X(x) * x);
-  g.spxy = store(X(g.spxy) + X(x) * y);
   // The first pair is the reference for the test of equal values.
   if (g.added++ == 0) {
     g.x0 = x;
@@ -35,8 +29,11 @@ void addpair(Group& g, double x, double y) {
     g.xvar = g.xvar || x != g.x0;
     g.yvar = g.yvar || y != g.y0;
   }
+  g.xt = store(X(g.xt) + x);
   g.yt = store(X(g.yt) + y);
+  g.ssx = store(X(g.ssx) + X(x) * x);
   g.ssy = store(X(g.ssy) + X(y) * y);
+  g.spxy = store(X(g.spxy) + X(x) * y);
 }
 
 void endgroup(Group& g) {
