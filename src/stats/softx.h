@@ -213,6 +213,78 @@ inline softx operator-(double a, softx b) { return from_double(a) - b; }
 inline softx operator*(double a, softx b) { return from_double(a) * b; }
 inline softx operator/(double a, softx b) { return from_double(a) / b; }
 
+// The two steps of the per-pair sums, each in one piece (xreal_soft.h
+// gives them to the formulas): the product of two doubles rounded to the
+// extended format, and a double plus an extended value rounded to the
+// extended format and then to double. Their short paths take normal
+// operands; the sum's takes the case of the running sums, an extended value
+// of the double's sign and at most its magnitude, whose sum is a double.
+// Every other case goes to the plain sequence of operations.
+namespace sx {
+
+double add_store_other(double a, std::uint64_t bsig, std::int32_t bexp, bool bneg);
+softx mul_double_slow(double x, double y);
+
+// to_double(from_double(a) + b).
+inline double add_store(double a, softx b) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const auto d = static_cast<std::uint32_t>(biased - 1023 - b.exp);
+  if (static_cast<std::uint32_t>(biased) - 1 >= 0x7FE || d >= 64 || (b.sig & top) == 0 ||
+      ((bits >> 63) != 0) != b.neg) [[unlikely]] {
+    return add_store_other(a, b.sig, b.exp, b.neg);
+  }
+  // b aligned to a in 128 bits, exactly: d places down (the double shift
+  // makes the low word 0 for d = 0).
+  const std::uint64_t asig = (bits << 11) | top;
+  std::uint64_t hi = asig + (b.sig >> d);
+  std::uint64_t lo = (b.sig << 1) << (63 - d);
+  std::int32_t e = biased - 1023;
+  if (hi < asig) {  // carry out of the top; the last bit of lo is 0
+    lo = (lo >> 1) | (hi << 63);
+    hi = (hi >> 1) | top;
+    if (++e > 1023) return add_store_other(a, b.sig, b.exp, b.neg);
+  }
+  // Both roundings at once. To 64 bits: up by one in the last place when lo
+  // is above half of it, or at half with hi odd; an increment that carries
+  // through the 11 bits below the double's last place gives a rest of
+  // 0x800. Then to 53: adding 0x3FF and the last bit of m carries into m
+  // when the rest is above half, or at half with m odd.
+  const std::uint64_t rest = (hi & 0x7FF) + static_cast<std::uint64_t>(lo > top - (hi & 1));
+  std::uint64_t m = hi >> 11;
+  m += (rest + 0x3FF + (m & 1)) >> 11;
+  // As in to_double: a carry of m moves the value into the next binade, and
+  // past the largest double to infinity.
+  return std::bit_cast<double>((bits & top) + (static_cast<std::uint64_t>(e + 1022) << 52) + m);
+}
+
+// from_double(x) * from_double(y).
+inline softx mul_double(double x, double y) {
+  const auto bx = std::bit_cast<std::uint64_t>(x);
+  const auto by = std::bit_cast<std::uint64_t>(y);
+  const auto ex = static_cast<std::uint32_t>(bx >> 52) & 0x7FF;
+  const auto ey = static_cast<std::uint32_t>(by >> 52) & 0x7FF;
+  if (ex - 1 >= 0x7FE || ey - 1 >= 0x7FE) [[unlikely]] {
+    return mul_double_slow(x, y);
+  }
+  // Two normal doubles: the product lies well inside the extended range.
+  u128 p = mul64((bx << 11) | top, (by << 11) | top);
+  std::int32_t e = static_cast<std::int32_t>(ex + ey) - 2046;
+  if ((p.hi & top) != 0) {
+    ++e;
+  } else {
+    p.hi = (p.hi << 1) | (p.lo >> 63);
+    p.lo <<= 1;
+  }
+  if (p.lo > top - (p.hi & 1) && ++p.hi == 0) {
+    p.hi = top;
+    ++e;
+  }
+  return {p.hi, e, ((bx ^ by) >> 63) != 0};
+}
+
+}  // namespace sx
+
 // The square root of a double, correctly rounded. A negative argument (not
 // -0) gives a NaN.
 softx sqrt_soft(double v);
