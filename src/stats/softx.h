@@ -301,12 +301,13 @@ softx sqrt_soft(double v);
 // of 1 + j/2^13, and r = (1 + r1) c2 - 1 is below 2^-13.6. Then
 //     ln v = k ln 2 - ln c1 - ln c2 + ln(1 + r).
 // The short path (inline) sums this in 128-bit fixed point (units of
-// 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r^2 exact and r^3 q in
-// 64-bit floating point, to within 2^-100; where the sum is at least 2^-14
-// in magnitude and that error cannot move it across a rounding point of
-// the 64-bit result, it is rounded; else (values within about 2^-14 of 1,
-// fewer than one other value in a million, subnormal arguments and the
-// special values) log_accurate gives the result.
+// 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r exact, r^2 exact to the
+// unit and r^3 q in 64-bit fixed point (units of 2^-97), to within 2^-95;
+// where the sum is at least 2^-14 in magnitude and that error cannot move
+// it across a rounding point of the 64-bit result, it is rounded; else
+// (values within about 2^-14 of 1, a few other values in a million,
+// subnormal arguments and the special values) log_accurate gives the
+// result.
 namespace sx {
 
 struct log_reduction {
@@ -346,6 +347,55 @@ softx log_accurate(double v);
 
 }  // namespace sx
 
+namespace sx {
+
+// The short path's sum for v's reduction, ln v in units of 2^-116 (two's
+// complement), within 2^21 units of it.
+inline u128 log_sum(const log_reduction& red) {
+  const std::uint64_t ra = red.ra;
+  auto add = [](u128 a, u128 b) -> u128 {
+    const std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+  };
+  auto sub = [](u128 a, u128 b) -> u128 {
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  // q = 1/3 - r/4 + r^2/5 - r^3/6 in units of 2^-64: the rest of r^3 q,
+  // r^7/7 and on, is below 2^-98.
+  std::uint64_t q = logtab::short_series[3];
+  for (int n = 2; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, q).hi >> 11;
+    q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
+  }
+  // r^2 exactly, units of 2^-150 (below 2^122.8); |r|^3 from its high word
+  // (units of 2^-86), then |r|^3 q, each in units of 2^-97 and below 2^57,
+  // cut to the unit: within 2^20.2 units of 2^-116 in all, with the error
+  // of q and the rest of the series.
+  const u128 sq = mul64(ra, ra);
+  const std::uint64_t cube = mul64(sq.hi, ra).hi;
+  const std::uint64_t cq = mul64(cube, q).hi;
+  const u128 tail = {cq >> 45, cq << 19};
+  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2; r and r^3 q take
+  // the sign of r. The table values are within half a unit, r^2/2 within
+  // one.
+  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
+  const u128 odd = add({ra >> 23, ra << 41}, tail);
+  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
+  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
+  if (red.k != 0) {
+    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit,
+    // below 2^10.1 units.
+    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u128 pl = mul64(ka, ln2.lo);
+    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
+    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
+  }
+  return sum;
+}
+
+}  // namespace sx
+
 inline softx log_soft(double v) {
   using sx::top;
   const auto bits = std::bit_cast<std::uint64_t>(v);
@@ -357,56 +407,9 @@ inline softx log_soft(double v) {
   const sx::log_reduction red =
       sx::log_reduce(biased, (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
   if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) return sx::log_accurate(v);
-  const std::uint64_t ra = red.ra;
-  auto add = [](u128 a, u128 b) -> u128 {
-    const std::uint64_t lo = a.lo + b.lo;
-    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
-  };
-  auto sub = [](u128 a, u128 b) -> u128 {
-    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
-  };
-  // q = 1/3 - r/4 + r^2/5 - r^3/6 + r^4/7 in units of 2^-64 (the rest of
-  // r^3 q below 2^-112).
-  std::uint64_t q = logtab::short_series[4];
-  for (int n = 3; n >= 0; --n) {
-    const std::uint64_t p = mul64(ra, q).hi >> 11;
-    q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
-  }
-  // r^2 exactly, units of 2^-150; then |r|^3 q in floating point: z places
-  // normalise |r|, and the three leading words keep 60 bits or more. (r is
-  // 0 for a power of 2.)
-  const u128 sq = mul64(ra, ra);
-  u128 tail = {0, 0};
-  if (ra != 0) {
-    const int z = std::countl_zero(ra);  // 2 to 63: |r| < 2^61.4 units
-    const std::uint64_t rn = ra << z;
-    const int z2 = 2 * z;
-    const std::uint64_t sqn = z2 < 64 ? (sq.hi << z2) | (sq.lo >> (64 - z2)) : sq.lo << (z2 - 64);
-    const std::uint64_t cube = mul64(sqn, rn).hi;  // units of 2^-(97 + 3z)
-    const std::uint64_t cq = mul64(cube, q).hi;    // units of 2^-(97 + 3z)
-    const int up = 19 - 3 * z;                     // to units of 2^-116
-    if (up > 0) {
-      tail = {cq >> (64 - up), cq << up};
-    } else if (up > -64) {
-      tail = {0, cq >> -up};
-    }
-  }
-  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2, in units of
-  // 2^-116; r and r^3 q take the sign of r.
-  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
-  const u128 odd = add({ra >> 23, ra << 41}, tail);
-  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
-  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
-  if (red.k != 0) {
-    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit.
-    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
-    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
-    const u128 pl = mul64(ka, ln2.lo);
-    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
-    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
-  }
+  u128 sum = sx::log_sum(red);
   const bool neg = (sum.hi & top) != 0;
-  if (neg) sum = sub({0, 0}, sum);
+  if (neg) sum = {0 - sum.hi - static_cast<std::uint64_t>(sum.lo != 0), 0 - sum.lo};
   // |sum| >= 2^-14.01 (2^101.99 units), so that s <= 26.
   const int s = std::countl_zero(sum.hi);
   if (s > 26) [[unlikely]] {
@@ -414,11 +417,10 @@ inline softx log_soft(double v) {
   }
   const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
   const std::uint64_t lo = sum.lo << s;
-  // The error of the sum stays below 2^16 units (2^-100): r^3 q within 2^-58.6
-  // of itself, k ln 2 within 2^10.1 units, the rest within a few. Too close
-  // to the midpoint between two 64-bit values, the rounding is left to the
+  // The error of the sum stays below 2^21 units (2^-95). Too close to the
+  // midpoint between two 64-bit values, the rounding is left to the
   // accurate path.
-  const std::uint64_t err = std::uint64_t{1} << (16 + s);
+  const std::uint64_t err = std::uint64_t{1} << (21 + s);
   if ((lo > top ? lo - top : top - lo) <= err) [[unlikely]] {
     return sx::log_accurate(v);
   }
