@@ -286,6 +286,39 @@ TEST(StepsOfTheSums, TheSumRoundedToDoubleIsThatOfThePlainSequence) {
   EXPECT_GT(ties, 10000) << "the operands meet the ties of the rounding to double";
 }
 
+// The sum of two doubles from their double sum and its error: against the
+// plain sequence, on the operands above and on pairs of doubles whose sum
+// lies near the midpoint between two doubles, on either side of it, at the
+// half-place of the 64-bit rounding and beyond.
+TEST(StepsOfTheSums, TheSumOfTwoDoublesIsThatOfThePlainSequence) {
+  SumOperands ops(24);
+  std::mt19937_64& rng = ops.rng();
+  int failures = 0, moved = 0;
+  for (int i = 0; i < 1500000 && failures < 10; ++i) {
+    const double a = ops.next_double();
+    double b = to_double(ops.next_near(a));
+    const auto abits = std::bit_cast<std::uint64_t>(a);
+    if (i % 2 == 0 && ((abits >> 52) & 0x7FF) - 60 < 0x7FF - 60) {
+      // b = u (1/2 + k 2^-13 + j 2^-40) for a's last place u: a + b lies
+      // within a few 64-bit places of the midpoint next to a, or on it.
+      const double u = std::bit_cast<double>((abits & 0x7FF0000000000000) - (52ULL << 52));
+      const double k = static_cast<double>(static_cast<int>(rng() % 9) - 4);
+      const double j = static_cast<double>(static_cast<int>(rng() % 3) - 1);
+      b = u * (0.5 + k * 0x1p-13 + j * 0x1p-40);
+      if (rng() % 2 == 0) b = -b;
+    }
+    const double want = to_double(from_double(a) + from_double(b));
+    const double got = sx::add_doubles(a, b);
+    if (std::isfinite(a + b) && want != a + b) ++moved;
+    if (!same_double(got, want)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << b << ": from the double sum " << got
+                    << ", in the extended format " << want;
+    }
+  }
+  EXPECT_GT(moved, 1000) << "sums where the two roundings differ from the one of a double sum";
+}
+
 TEST(StepsOfTheSums, TheProductOfTwoDoublesIsThatOfThePlainSequence) {
   SumOperands ops(22);
   int failures = 0;
@@ -529,6 +562,14 @@ TEST(SoftwareAgainstX87, TheStepsOfTheSums) {
       ++failures;
       ADD_FAILURE() << std::hexfloat << a << " + " << show(b) << ": software " << sum << ", x87 "
                     << sum87;
+    }
+    const double c = to_double(b);
+    const double sum2 = sx::add_doubles(a, c);
+    const auto sum2_87 = static_cast<double>(static_cast<long double>(a) + c);
+    if (!same_double(sum2, sum2_87)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << c << ": software " << sum2 << ", x87 "
+                    << sum2_87;
     }
     const double x = ops.next_double();
     const double y = i % 3 == 0 ? x : ops.next_double();

@@ -127,6 +127,8 @@ double add_store_other(double a, std::uint64_t bsig, std::int32_t bexp, bool bne
   return to_double(from_double(a) + softx{bsig, bexp, bneg});
 }
 
+double add_doubles_slow(double a, double b) { return to_double(from_double(a) + from_double(b)); }
+
 softx mul_double_slow(double x, double y) { return from_double(x) * from_double(y); }
 
 softx log_accurate(double v) {

@@ -258,6 +258,41 @@ inline double add_store(double a, softx b) {
   return std::bit_cast<double>((bits & top) + (static_cast<std::uint64_t>(e + 1022) << 52) + m);
 }
 
+double add_doubles_slow(double a, double b);
+
+// to_double(from_double(a) + from_double(b)), from the double sum itself:
+// a + b = hi + lo exactly (the error of the rounded sum, by the six
+// additions of the two-sum, exact in IEEE double arithmetic with nothing
+// carried wider). The extended sum, rounded to 64 bits, then to 53, gives
+// hi, the nearest double, except where it falls on the midpoint between hi
+// and its neighbour on the side of lo: there, a tie, it goes to the even
+// one of the two, which is the neighbour when hi is odd. It falls on the
+// midpoint when lo is within half a 64-bit place (2^-12 of hi's last
+// place) of half hi's last place; at exactly half, hi is even. (Next to a
+// power of 2, hi is even.) For a finite hi whose last place is a normal
+// double; else the plain sequence. Only where doubles are evaluated as
+// doubles (FLT_EVAL_METHOD 0): see xreal_soft.h.
+inline double add_doubles(double a, double b) {
+  const double hi = a + b;
+  const double bpart = hi - a;
+  const double lo = (a - (hi - bpart)) + (b - bpart);
+  const auto bits = std::bit_cast<std::uint64_t>(hi);
+  const auto biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
+  if (biased - 54 >= 0x7FF - 54) [[unlikely]] {
+    return add_doubles_slow(a, b);
+  }
+  if ((bits & 1) != 0) {
+    const double last =
+        std::bit_cast<double>((bits & 0x7FF0000000000000) - (std::uint64_t{52} << 52));
+    const double away = lo < 0 ? -lo : lo;
+    if (away >= last * (0.5 - 0x1p-12)) {
+      // One place up in magnitude when lo has hi's sign, else one down.
+      return std::bit_cast<double>(((lo < 0) == (hi < 0)) ? bits + 1 : bits - 1);
+    }
+  }
+  return hi;
+}
+
 // from_double(x) * from_double(y).
 inline softx mul_double(double x, double y) {
   const auto bx = std::bit_cast<std::uint64_t>(x);
