@@ -151,10 +151,12 @@ inline softx from_double(double v) {
 // Rounded to the nearest double, ties to even; subnormal doubles and
 // overflow to infinity as the x87 store gives them.
 inline double to_double(softx a) {
-  if ((a.sig & sx::top) != 0 && a.exp >= -1022 && a.exp <= 1023) [[likely]] {
+  if ((a.sig & sx::top) != 0 && static_cast<std::uint32_t>(a.exp + 1022) <= 2045) [[likely]] {
+    // Up when the 11 bits below the double's last place are above half of
+    // it, or at half with m odd: adding 0x3FF and the last bit of m carries
+    // into bit 11 just then.
     std::uint64_t m = a.sig >> 11;
-    const std::uint64_t rest = a.sig & 0x7FF;
-    m += static_cast<std::uint64_t>(rest > 0x400 || (rest == 0x400 && (m & 1) != 0));
+    m += ((a.sig & 0x7FF) + 0x3FF + (m & 1)) >> 11;
     // m holds the leading 1 at bit 52 (or has carried into bit 53), which
     // adds 1 (or 2) to the exponent field below: a carry moves the value
     // into the next binade, and past the largest double to infinity.
@@ -230,8 +232,10 @@ inline double add_store(double a, softx b) {
   const auto bits = std::bit_cast<std::uint64_t>(a);
   const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const auto d = static_cast<std::uint32_t>(biased - 1023 - b.exp);
-  if (static_cast<std::uint32_t>(biased) - 1 >= 0x7FE || d >= 64 || (b.sig & top) == 0 ||
-      ((bits >> 63) != 0) != b.neg) [[unlikely]] {
+  // (With a normal, d < 64 puts b's exponent above emin and below special:
+  // b is normal too.)
+  if (static_cast<std::uint32_t>(biased) - 1 >= 0x7FE || d >= 64 || ((bits >> 63) != 0) != b.neg)
+      [[unlikely]] {
     return add_store_other(a, b.sig, b.exp, b.neg);
   }
   // b aligned to a in 128 bits, exactly: d places down (the double shift
@@ -450,7 +454,7 @@ inline softx log_soft(double v) {
   if (s > 26) [[unlikely]] {
     return sx::log_accurate(v);
   }
-  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
+  const std::uint64_t hi = (sum.hi << s) | ((sum.lo >> 1) >> (63 - s));
   const std::uint64_t lo = sum.lo << s;
   // The error of the sum stays below 2^21 units (2^-95). Too close to the
   // midpoint between two 64-bit values, the rounding is left to the
