@@ -319,6 +319,56 @@ TEST(StepsOfTheSums, TheSumOfTwoDoublesIsThatOfThePlainSequence) {
   EXPECT_GT(moved, 1000) << "sums where the two roundings differ from the one of a double sum";
 }
 
+// A running sum plus the product of two doubles from the double product and
+// sum: against the plain sequence, on the operands above, on running sums
+// of products, and on sums placed near the midpoint next to a double, where
+// the error of the double sum meets the bound of the short path.
+TEST(StepsOfTheSums, TheSumOfAProductIsThatOfThePlainSequence) {
+  SumOperands ops(25);
+  std::mt19937_64& rng = ops.rng();
+  int failures = 0, moved = 0;
+  double running = 0;
+  for (int i = 0; i < 1500000 && failures < 10; ++i) {
+    const double x = ops.next_double();
+    const double y = i % 3 == 0 ? x : ops.next_double();
+    double s = 0;
+    switch (i % 4) {
+      case 0:
+        s = ops.next_double();
+        break;
+      case 1:  // a running sum of products of data
+        if (i % 1000 == 1) running = 0;
+        s = running;
+        running = to_double(from_double(running) + from_double(ops.decimal()) * ops.decimal());
+        break;
+      default: {
+        // s = d - x y + u (1/2 + k 2^-7) for a double d 2^5 to 2^20 times
+        // larger than x y and its last place u: s + x y lies near the
+        // midpoint above d, at up to 4 places of 2^-7 u from it.
+        const double p = x * y;
+        if (!std::isnormal(p)) break;
+        const double d = std::ldexp(p, 5 + static_cast<int>(rng() % 16)) *
+                         (1 + static_cast<double>(rng() >> 12) * 0x1p-52);
+        const auto dbits = std::bit_cast<std::uint64_t>(d);
+        const double u = std::bit_cast<double>((dbits & 0x7FF0000000000000) - (52ULL << 52));
+        const double k = static_cast<double>(static_cast<int>(rng() % 9) - 4);
+        s = d - p + u * (0.5 + k * 0x1p-7);
+        break;
+      }
+    }
+    const double want = to_double(from_double(s) + from_double(x) * from_double(y));
+    const double got = sx::add_product(s, x, y);
+    if (std::isfinite(s + x * y) && want != s + x * y) ++moved;
+    if (!same_double(got, want)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << s << " + " << x << " * " << y
+                    << ": from the double product and sum " << got << ", in the extended format "
+                    << want;
+    }
+  }
+  EXPECT_GT(moved, 1000) << "sums where the extended result is not the double sum";
+}
+
 TEST(StepsOfTheSums, TheProductOfTwoDoublesIsThatOfThePlainSequence) {
   SumOperands ops(22);
   int failures = 0;
@@ -573,6 +623,14 @@ TEST(SoftwareAgainstX87, TheStepsOfTheSums) {
     }
     const double x = ops.next_double();
     const double y = i % 3 == 0 ? x : ops.next_double();
+    const double fused = sx::add_product(a, x, y);
+    const auto fused87 =
+        static_cast<double>(static_cast<long double>(a) + static_cast<long double>(x) * y);
+    if (!same_double(fused, fused87)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << x << " * " << y << ": software " << fused
+                    << ", x87 " << fused87;
+    }
     const softx product = sx::mul_double(x, y);
     const softx product87 = from_x87(static_cast<long double>(x) * y);
     if (!same(product, product87)) {

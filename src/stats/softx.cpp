@@ -129,6 +129,8 @@ double add_store_other(double a, std::uint64_t bsig, std::int32_t bexp, bool bne
 
 double add_doubles_slow(double a, double b) { return to_double(from_double(a) + from_double(b)); }
 
+double add_product_slow(double s, double x, double y) { return add_store(s, mul_double(x, y)); }
+
 softx mul_double_slow(double x, double y) { return from_double(x) * from_double(y); }
 
 softx log_accurate(double v) {

@@ -297,6 +297,36 @@ inline double add_doubles(double a, double b) {
   return hi;
 }
 
+double add_product_slow(double s, double x, double y);
+
+// to_double(from_double(s) + from_double(x) * from_double(y)), from the
+// double product p and the double sum r = s + p, where p is at least 2^5
+// times smaller than r in its exponent and all three are normal (also only
+// where doubles are evaluated as doubles). The extended product t differs
+// from p by less than (1/2 + 2^-12) of p's last place, at most 2^-5 (1/2
+// + 2^-12) of r's; s + t, rounded to 64 bits, then to 53, is r when s + p
+// lies farther than that, and half a 64-bit place (2^-12 of r's last place),
+// from the midpoints next to r: when the error e = s + p - r (exact, by the
+// two-sum of operands so far apart) is below 15/32 of r's last place. Not
+// next to a power of 2, where the places change size. Else the plain
+// sequence.
+inline double add_product(double s, double x, double y) {
+  const double p = x * y;
+  const double r = s + p;
+  const auto pbits = std::bit_cast<std::uint64_t>(p);
+  const auto rbits = std::bit_cast<std::uint64_t>(r);
+  const auto pexp = static_cast<std::uint32_t>(pbits >> 52) & 0x7FF;
+  const auto rexp = static_cast<std::uint32_t>(rbits >> 52) & 0x7FF;
+  if (pexp - 54 < 0x7FF - 54 && rexp < 0x7FF && rexp >= pexp + 5 &&
+      (rbits & ((std::uint64_t{1} << 52) - 1)) != 0) [[likely]] {
+    const double e = p - (r - s);  // |s| > |p|: the fast two-sum
+    const double last =
+        std::bit_cast<double>((rbits & 0x7FF0000000000000) - (std::uint64_t{52} << 52));
+    if ((e < 0 ? -e : e) < last * (15.0 / 32)) return r;
+  }
+  return add_product_slow(s, x, y);
+}
+
 // from_double(x) * from_double(y).
 inline softx mul_double(double x, double y) {
   const auto bx = std::bit_cast<std::uint64_t>(x);
