@@ -13,7 +13,13 @@
 // The per-pair operations (widening, +, -, *, the rounding to double and
 // the logarithm) are inline, with a short path for normal operands; zeros,
 // infinities, NaNs, results outside the normal range and the division and
-// square root are out of line (softx.cpp).
+// square root are out of line (softx.cpp). The steps of the running sums
+// also come in one piece each (sx::add_store, add_doubles, add_product,
+// mul_double): the same results, bit for bit, as the operations one by
+// one. Two of them read the result off the double arithmetic of the
+// machine, with its error, where the extended one cannot differ from it;
+// they need doubles evaluated as doubles, and xreal_soft.h uses them only
+// where FLT_EVAL_METHOD is 0.
 #pragma once
 
 #include <bit>
@@ -300,16 +306,16 @@ inline double add_doubles(double a, double b) {
 double add_product_slow(double s, double x, double y);
 
 // to_double(from_double(s) + from_double(x) * from_double(y)), from the
-// double product p and the double sum r = s + p, where p is at least 2^5
-// times smaller than r in its exponent and all three are normal (also only
-// where doubles are evaluated as doubles). The extended product t differs
-// from p by less than (1/2 + 2^-12) of p's last place, at most 2^-5 (1/2
-// + 2^-12) of r's; s + t, rounded to 64 bits, then to 53, is r when s + p
-// lies farther than that, and half a 64-bit place (2^-12 of r's last place),
-// from the midpoints next to r: when the error e = s + p - r (exact, by the
-// two-sum of operands so far apart) is below 15/32 of r's last place. Not
-// next to a power of 2, where the places change size. Else the plain
-// sequence.
+// double product p and the double sum r = s + p, where p is normal, r
+// normal and not a power of 2 (where the places change size), and p's
+// exponent at least 5 below r's (also only where doubles are evaluated as
+// doubles). The extended product t lies within (1/2 + 2^-12) of p's last
+// place of p, so within 2^-5 (1/2 + 2^-12) < 1/63 of r's last place; s + t
+// rounded to 64 bits, then to 53, is r wherever s + p lies farther than
+// that plus half a 64-bit place (2^-12 of r's last place) from the
+// midpoints next to r. It does when the error e = s + p - r (exact, by the
+// fast two-sum of operands so far apart) is below 15/32 of r's last place,
+// as 1/32 > 1/63 + 2^-12. Else the plain sequence.
 inline double add_product(double s, double x, double y) {
   const double p = x * y;
   const double r = s + p;
