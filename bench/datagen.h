@@ -39,6 +39,14 @@ inline void put_value(std::string& out, double v, Random& rnd, char after) {
   out.push_back(after);
 }
 
+// A group's name and count, a line each.
+inline void put_head(std::string& out, const char* name, long n) {
+  out += name;
+  out += '\n';
+  out += std::to_string(n);
+  out += '\n';
+}
+
 // The two groups as the reading takes them after the description lines:
 // name, count, then one pair a line. X lies from 5 to 95; Y is a line in X
 // with scattered deviations, always above 2.
@@ -52,10 +60,7 @@ inline std::string data_groups(long n1, long n2, std::uint64_t seed = 1) {
     double a, b, scatter;
   } groups[2] = {{"MALE", n1, 12.0, 0.80, 3.0}, {"FEMALE", n2, 9.5, 0.74, 2.5}};
   for (const auto& g : groups) {
-    out += g.name;
-    out += '\n';
-    out += std::to_string(g.n);
-    out += '\n';
+    put_head(out, g.name, g.n);
     for (long i = 0; i < g.n; ++i) {
       double x = 5.0 + 90.0 * rnd.uniform();
       double y = g.a + g.b * x + g.scatter * rnd.bell();
@@ -84,10 +89,7 @@ inline std::string data_groups(Kind kind, long n1, long n2, std::uint64_t seed =
   } groups[2] = {{"MALE", n1, 6.0, 0.80}, {"FEMALE", n2, 4.5, 0.74}};
   char buf[64];
   for (const auto& g : groups) {
-    out += g.name;
-    out += '\n';
-    out += std::to_string(g.n);
-    out += '\n';
+    put_head(out, g.name, g.n);
     for (long i = 0; i < g.n; ++i) {
       const double lo = kind == Kind::short_decimals ? 1.0 : 5.0;
       const double hi = kind == Kind::short_decimals ? 90.0 : 95.0;

@@ -671,6 +671,11 @@ std::vector<DataCase> data_cases() {
     {"CountWrittenAsDecimalThenRefused", d + "A 3.5 1 2 3 4 5 6\nB 3 1 1 2 2 3 4\n", 4,
      {"line 5", "group \"6\"", "found \"B\"",
       "(the count \"3.5\" was read as 3 and \".5\" as the first X)"}},
+    // The note holds for a refusal after the reading too: here X is .1,
+    // 0.10000000000000002 and 0.1, too close together.
+    {"CountWrittenAsDecimalThenRefusedByTheSums",
+     d + "MALE 3.1\n1 0.10000000000000002 3 0.1 2\n" + g2, 4,
+     {"group \"MALE\"", "too close", "(the count \"3.1\" was read as 3 and \".1\" as the first X)"}},
     {"CountWrittenWithExponentThenRefused", d + "MALE 4e0\n1 2\n", 4,
      {"line 4", "pair 1", "expected a number for X", "found \"e0\"",
       "(the count \"4e0\" was read as 4 and \"e0\" as the first X)"}},
@@ -859,6 +864,18 @@ TEST_F(ProgramRun, LogOfNonPositiveOutsideTheChosenLogsIsAccepted) {
     EXPECT_EQ(o.errors, "") << "choice " << choice;
     EXPECT_TRUE(is_complete_report(read("r.txt"))) << "choice " << choice;
   }
+}
+
+TEST_F(ProgramRun, ValuesFarFromOneWithinTheRangeOfTheSumsAreAccepted) {
+  // Values near 1e80 and 1e-80, with zeros among them: every square,
+  // product and sum of them is a normal double, so nothing is refused,
+  // though such values are checked sum by sum as they are added.
+  write("far.dat", described + "MALE 4\n1e80 0\n0 3e-80\n2.5e80 1e-80\n3e80 5e-80\n" +
+                       "FEM 3\n-1e80 2e-80\n2e80 0\n4e80 -1e-80\n");
+  Outcome o = run_with_answers("far.dat r.txt 4\n");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(o.errors, "");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
 }
 
 TEST_F(ProgramRun, BetweenSumsNearZeroByRoundingAreReported) {

@@ -109,4 +109,60 @@ TEST(SoftwareLogarithmAgainstMpfr, RandomValues) {
   EXPECT_EQ(failures, 0);
 }
 
+// The short path rounds its fixed-point sum only where an error of 2^21
+// units (of 2^-116) cannot change the result: the sum must stay within
+// that of ln v. Measured here on values of every kind, against ln v to 300
+// bits.
+TEST(SoftwareLogarithmAgainstMpfr, TheShortSumStaysWithinItsBound) {
+  mpfr_t arg, exact, sum;
+  mpfr_init2(arg, 53);
+  mpfr_init2(exact, 300);
+  mpfr_init2(sum, 300);
+  std::mt19937_64 rng(14);
+  static const double tens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  double worst = 0;
+  int measured = 0;
+  for (int i = 0; i < 600000; ++i) {
+    double v = 0;
+    switch (i % 3) {
+      case 0:  // any positive normal double
+        v = std::bit_cast<double>(0x0010000000000000 + rng() % 0x7FE0000000000000);
+        break;
+      case 1:  // data values of 1 to 5 significant digits
+        v = static_cast<double>(1 + rng() % 99999) * tens[rng() % 11] / 10;
+        break;
+      default:  // within 2^-7 of 1, where the reductions leave r alone
+        v = 1 + std::ldexp(static_cast<double>(rng() >> 11), -60) - 0x1p-8;
+        break;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const sx::log_reduction red = sx::log_reduce(static_cast<std::int32_t>(bits >> 52),
+                                                 (bits & ((1ULL << 52) - 1)) | (1ULL << 52));
+    if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) continue;  // the accurate path's
+    const u128 s = sx::log_sum(red);
+    // The two's complement sum, exactly.
+    mpfr_set_si(sum, static_cast<long>(s.hi), MPFR_RNDN);
+    mpfr_mul_2ui(sum, sum, 64, MPFR_RNDN);
+    mpfr_add_ui(sum, sum, static_cast<unsigned long>(s.lo), MPFR_RNDN);
+    mpfr_set_d(arg, v, MPFR_RNDN);
+    mpfr_log(exact, arg, MPFR_RNDN);
+    mpfr_mul_2ui(exact, exact, 116, MPFR_RNDN);
+    mpfr_sub(sum, sum, exact, MPFR_RNDN);
+    const double error = std::fabs(mpfr_get_d(sum, MPFR_RNDN));
+    if (error > worst) worst = error;
+    ++measured;
+    if (error >= 0x1p21) {
+      ADD_FAILURE() << "ln " << std::hexfloat << v << ": the short sum is " << error
+                    << " units away";
+      break;
+    }
+  }
+  std::printf("the short sum's largest error: 2^%.2f units of 2^-116 on %d values\n",
+              std::log2(worst), measured);
+  EXPECT_GT(measured, 500000);
+  mpfr_clear(arg);
+  mpfr_clear(exact);
+  mpfr_clear(sum);
+}
+
 }  // namespace

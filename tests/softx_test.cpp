@@ -168,6 +168,223 @@ TEST(SquareRoot, IsCorrectlyRoundedOnRandomDoublesAndTheEdges) {
   EXPECT_EQ(to_double(sqrt_soft(INFINITY)), INFINITY);
 }
 
+// ---------------------------------------------------------------- the steps of the sums
+
+// Operands for the one-piece steps of the running sums: doubles and
+// extended values of every kind, mostly near each other, with significands
+// that end in runs of zeros or ones or in a half, so that both roundings
+// meet ties and carries.
+class SumOperands {
+ public:
+  explicit SumOperands(std::uint64_t seed) : rng_(seed) {}
+
+  double next_double() {
+    switch (rng_() % 8) {
+      case 0:  // any double, subnormal, infinite and NaN ones included
+        return std::bit_cast<double>(rng_());
+      case 1:  // data: decimals of 2 to 5 digits
+        return decimal();
+      case 2:  // near the top and the bottom of the double range
+        return std::bit_cast<double>(
+            (structured() >> 11 & ~(1ULL << 52)) |
+            (std::uint64_t{rng_() % 2 == 0 ? 2040 + rng_() % 7 : rng_() % 8} << 52) |
+            (rng_() << 63));
+      case 3:  // zeros, rarely
+        return rng_() % 2 == 0 ? 0.0 : -0.0;
+      default:  // structured significands, moderate exponents
+        return std::bit_cast<double>((structured() >> 11 & ~(1ULL << 52)) |
+                                     (std::uint64_t{1023 - 40 + rng_() % 80} << 52) |
+                                     (rng_() % 4 == 0 ? 1ULL << 63 : 0));
+    }
+  }
+
+  // An extended value near a (d places below it, mostly) and mostly of its
+  // sign.
+  softx next_near(double a) {
+    const softx wa = from_double(a);
+    switch (rng_() % 6) {
+      case 0:
+        return from_double(next_double());
+      case 1:  // a product of two doubles, as the sums of squares add
+        return from_double(decimal()) * from_double(decimal());
+      default: {
+        const bool like = rng_() % 4 != 0;
+        const std::int32_t exp =
+            (wa.sig >> 63) != 0 ? wa.exp : static_cast<std::int32_t>(rng_() % 2000) - 1000;
+        const auto d = static_cast<std::int32_t>(rng_() % 72) - 4;
+        return {structured(), exp - d, like ? wa.neg : !wa.neg};
+      }
+    }
+  }
+
+  // A full 64-bit significand, its low bits replaced by a run of zeros, a
+  // run of ones, or a half, in three cases out of four.
+  std::uint64_t structured() {
+    std::uint64_t sig = rng_() | (1ULL << 63);
+    const auto cut = static_cast<int>(1 + rng_() % 63);
+    const std::uint64_t low = (1ULL << cut) - 1;
+    switch (rng_() % 4) {
+      case 0:
+        return sig & ~low;
+      case 1:
+        return sig | low;
+      case 2:
+        return (sig & ~low) | (1ULL << (cut - 1));
+      default:
+        return sig;
+    }
+  }
+
+  double decimal() {
+    static const double tens[] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4};
+    const double v = static_cast<double>(rng_() % 100000) * tens[rng_() % 9];
+    return (rng_() & 7) == 0 ? -v : v;
+  }
+
+  std::mt19937_64& rng() { return rng_; }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+bool same_double(double a, double b) {
+  return std::isnan(a) ? std::isnan(b)
+                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool same_value(softx a, softx b) {
+  const bool nan_a = a.exp == softx::special && a.sig != 0;
+  const bool nan_b = b.exp == softx::special && b.sig != 0;
+  if (nan_a || nan_b) return nan_a && nan_b;
+  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
+}
+
+std::string shown(softx a) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
+                static_cast<unsigned long long>(a.sig), a.exp);
+  return text;
+}
+
+TEST(StepsOfTheSums, TheSumRoundedToDoubleIsThatOfThePlainSequence) {
+  SumOperands ops(21);
+  int failures = 0, ties = 0;
+  for (int i = 0; i < 1500000 && failures < 10; ++i) {
+    const double a = ops.next_double();
+    const softx b = ops.next_near(a);
+    const softx sum = from_double(a) + b;
+    // The ties of the second rounding, where the first one decides.
+    if ((sum.sig >> 63) != 0 && (sum.sig & 0x7FF) == 0x400) ++ties;
+    const double want = to_double(sum);
+    const double got = sx::add_store(a, b);
+    if (!same_double(got, want)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << shown(b) << ": in one step " << got
+                    << ", in two " << want;
+    }
+  }
+  EXPECT_GT(ties, 10000) << "the operands meet the ties of the rounding to double";
+}
+
+// The sum of two doubles from their double sum and its error: against the
+// plain sequence, on the operands above and on pairs of doubles whose sum
+// lies near the midpoint between two doubles, on either side of it, at the
+// half-place of the 64-bit rounding and beyond.
+TEST(StepsOfTheSums, TheSumOfTwoDoublesIsThatOfThePlainSequence) {
+  SumOperands ops(24);
+  std::mt19937_64& rng = ops.rng();
+  int failures = 0, moved = 0;
+  for (int i = 0; i < 1500000 && failures < 10; ++i) {
+    const double a = ops.next_double();
+    double b = to_double(ops.next_near(a));
+    const auto abits = std::bit_cast<std::uint64_t>(a);
+    if (i % 2 == 0 && ((abits >> 52) & 0x7FF) - 60 < 0x7FF - 60) {
+      // b = u (1/2 + k 2^-13 + j 2^-40) for a's last place u: a + b lies
+      // within a few 64-bit places of the midpoint next to a, or on it.
+      const double u = std::bit_cast<double>((abits & 0x7FF0000000000000) - (52ULL << 52));
+      const double k = static_cast<double>(static_cast<int>(rng() % 9) - 4);
+      const double j = static_cast<double>(static_cast<int>(rng() % 3) - 1);
+      b = u * (0.5 + k * 0x1p-13 + j * 0x1p-40);
+      if (rng() % 2 == 0) b = -b;
+    }
+    const double want = to_double(from_double(a) + from_double(b));
+    const double got = sx::add_doubles(a, b);
+    if (std::isfinite(a + b) && want != a + b) ++moved;
+    if (!same_double(got, want)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << b << ": from the double sum " << got
+                    << ", in the extended format " << want;
+    }
+  }
+  EXPECT_GT(moved, 1000) << "sums where the two roundings differ from the one of a double sum";
+}
+
+// A running sum plus the product of two doubles from the double product and
+// sum: against the plain sequence, on the operands above, on running sums
+// of products, and on sums placed near the midpoint next to a double, where
+// the error of the double sum meets the bound of the short path.
+TEST(StepsOfTheSums, TheSumOfAProductIsThatOfThePlainSequence) {
+  SumOperands ops(25);
+  std::mt19937_64& rng = ops.rng();
+  int failures = 0, moved = 0;
+  double running = 0;
+  for (int i = 0; i < 1500000 && failures < 10; ++i) {
+    const double x = ops.next_double();
+    const double y = i % 3 == 0 ? x : ops.next_double();
+    double s = 0;
+    switch (i % 4) {
+      case 0:
+        s = ops.next_double();
+        break;
+      case 1:  // a running sum of products of data
+        if (i % 1000 == 1) running = 0;
+        s = running;
+        running = to_double(from_double(running) + from_double(ops.decimal()) * ops.decimal());
+        break;
+      default: {
+        // s = d - x y + u (1/2 + k 2^-7) for a double d 2^5 to 2^20 times
+        // larger than x y and its last place u: s + x y lies near the
+        // midpoint above d, at up to 4 places of 2^-7 u from it.
+        const double p = x * y;
+        if (!std::isnormal(p)) break;
+        const double d = std::ldexp(p, 5 + static_cast<int>(rng() % 16)) *
+                         (1 + static_cast<double>(rng() >> 12) * 0x1p-52);
+        const auto dbits = std::bit_cast<std::uint64_t>(d);
+        const double u = std::bit_cast<double>((dbits & 0x7FF0000000000000) - (52ULL << 52));
+        const double k = static_cast<double>(static_cast<int>(rng() % 9) - 4);
+        s = d - p + u * (0.5 + k * 0x1p-7);
+        break;
+      }
+    }
+    const double want = to_double(from_double(s) + from_double(x) * from_double(y));
+    const double got = sx::add_product(s, x, y);
+    if (std::isfinite(s + x * y) && want != s + x * y) ++moved;
+    if (!same_double(got, want)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << s << " + " << x << " * " << y
+                    << ": from the double product and sum " << got << ", in the extended format "
+                    << want;
+    }
+  }
+  EXPECT_GT(moved, 1000) << "sums where the extended result is not the double sum";
+}
+
+TEST(StepsOfTheSums, TheProductOfTwoDoublesIsThatOfThePlainSequence) {
+  SumOperands ops(22);
+  int failures = 0;
+  for (int i = 0; i < 1500000 && failures < 10; ++i) {
+    const double x = ops.next_double();
+    const double y = i % 3 == 0 ? x : ops.next_double();
+    const softx want = from_double(x) * from_double(y);
+    const softx got = sx::mul_double(x, y);
+    if (!same_value(got, want)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << x << " * " << y << ": in one step " << shown(got)
+                    << ", in two " << shown(want);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- against the x87 format
 
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
@@ -379,6 +596,47 @@ TEST(SoftwareAgainstX87, WideningAndTheSquareRootOfADouble) {
       ++failures;
       ADD_FAILURE() << "sqrt " << p << ": software " << show(sqrt_soft(p)) << ", x87 "
                     << show(from_x87(std::sqrt(static_cast<long double>(p))));
+    }
+  }
+}
+
+TEST(SoftwareAgainstX87, TheStepsOfTheSums) {
+  SumOperands ops(23);
+  int failures = 0;
+  for (int i = 0; i < 1000000 && failures < 10; ++i) {
+    const double a = ops.next_double();
+    const softx b = ops.next_near(a);
+    const double sum = sx::add_store(a, b);
+    const auto sum87 = static_cast<double>(static_cast<long double>(a) + to_x87(b));
+    if (!same_double(sum, sum87)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << show(b) << ": software " << sum << ", x87 "
+                    << sum87;
+    }
+    const double c = to_double(b);
+    const double sum2 = sx::add_doubles(a, c);
+    const auto sum2_87 = static_cast<double>(static_cast<long double>(a) + c);
+    if (!same_double(sum2, sum2_87)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << c << ": software " << sum2 << ", x87 "
+                    << sum2_87;
+    }
+    const double x = ops.next_double();
+    const double y = i % 3 == 0 ? x : ops.next_double();
+    const double fused = sx::add_product(a, x, y);
+    const auto fused87 =
+        static_cast<double>(static_cast<long double>(a) + static_cast<long double>(x) * y);
+    if (!same_double(fused, fused87)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << a << " + " << x << " * " << y << ": software " << fused
+                    << ", x87 " << fused87;
+    }
+    const softx product = sx::mul_double(x, y);
+    const softx product87 = from_x87(static_cast<long double>(x) * y);
+    if (!same(product, product87)) {
+      ++failures;
+      ADD_FAILURE() << std::hexfloat << x << " * " << y << ": software " << show(product)
+                    << ", x87 " << show(product87);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,16 @@ void write_report(TextIn& ip, TextOut& op, int choice) {
   Groups g;
   Totals t;
   Lines l;
-  read_groups(ip, choice, g, described);
-  combine(g, t, l);
-  Anova v = analyse(g, t);
-  check_results(g, t, l, v);
+  std::string note = read_groups(ip, choice, g, described);
+  Anova v;
+  try {
+    combine(g, t, l);
+    v = analyse(g, t);
+    check_results(g, t, l, v);
+  } catch (const Fault& f) {
+    if (note.empty()) throw;
+    throw Fault(f.status(), f.what() + note);
+  }
   write_anova(op, g, t, l, v);
   write_summary(op, g, t, l);
 }
@@ -102,19 +109,30 @@ struct Refused {
   throw Fault(exit_run, m);
 }
 
+// Takes a file name at its prompt. False for a name too long to take, which
+// is said and kept as the last refusal; the end of the answers ends the run.
+bool take_name(Console& con, std::string& name, Refused& last, const char* before,
+               const char* after) {
+  switch (con.keys.token(name)) {
+    case Keyboard::Entry::eof:
+      input_ended(before, after, last);
+    case Keyboard::Entry::too_long:
+      say(con, "file \"", head_of(name), too_long());
+      last = {head_of(name), too_long().substr(3)};
+      return false;
+    case Keyboard::Entry::ok:
+      break;
+  }
+  return true;
+}
+
 File ask_data(Console& con, std::string& infle) {
   Refused last;
   for (;;) {
     prompt(con.screen, message_col, 20, "Enter the data file name   : ");
-    switch (con.keys.token(infle)) {
-      case Keyboard::Entry::eof:
-        input_ended("the data file was named", "a data file that can be read was named", last);
-      case Keyboard::Entry::too_long:
-        say(con, "file \"", head_of(infle), too_long());
-        last = {head_of(infle), too_long().substr(3)};
-        continue;
-      case Keyboard::Entry::ok:
-        break;
+    if (!take_name(con, infle, last, "the data file was named",
+                   "a data file that can be read was named")) {
+      continue;
     }
     if (whole(infle)) {
       File ip(platform::open_data(infle));
@@ -130,16 +148,9 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
   Refused last;
   for (;;) {
     prompt(con.screen, message_col, 21, "Enter file name for output : ");
-    switch (con.keys.token(outfle)) {
-      case Keyboard::Entry::eof:
-        input_ended("the report file was named", "a report file that can be written was named",
-                    last);
-      case Keyboard::Entry::too_long:
-        say(con, "file \"", head_of(outfle), too_long());
-        last = {head_of(outfle), too_long().substr(3)};
-        continue;
-      case Keyboard::Entry::ok:
-        break;
+    if (!take_name(con, outfle, last, "the report file was named",
+                   "a report file that can be written was named")) {
+      continue;
     }
     platform::Report r;
     r.error = EINVAL;
@@ -265,6 +276,9 @@ int run(Console& con) {
     return dialogue(con);
   } catch (const Fault& f) {
     return stop(con, f.status(), {f.what()});
+  } catch (const std::bad_alloc&) {
+    // A memory limit far below what any run needs: said, not a crash.
+    return stop(con, exit_run, {"the memory ran out"});
   }
 }
 

@@ -73,10 +73,17 @@ EQREG_INLINE const char* digit_run(const char* p, std::uint64_t& w) {
 EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
   const char* const start = p;
   bool neg = false;
-  if (digit_of(*p) > 9 && (*p == '-' || *p == '+')) neg = *p++ == '-';
-  std::uint64_t w = 0;
   const char* first = p;
-  p = digit_run(p, w);
+  // The first digit, read once: the commonest token begins with one.
+  std::uint64_t w = digit_of(*p);
+  if (w <= 9) {
+    p = digit_run(p + 1, w);
+  } else {
+    w = 0;
+    if (*p == '-' || *p == '+') neg = *p++ == '-';
+    first = p;
+    p = digit_run(p, w);
+  }
   std::size_t digits = static_cast<std::size_t>(p - first);
   std::size_t frac = 0;
   if (*p == '.') {
@@ -131,9 +138,17 @@ long scan_pairs(TextIn& in, long count, Each&& each) {
   const char* const end = in.end();
   const char* p = in.begin();
   long line = in.line();
+  // The bytes of the pairs handed on are taken once, when the scan ends,
+  // whether it ends here or by a refusal from `each`.
+  struct Take {
+    TextIn& in;
+    const char*& p;
+    long& line;
+    ~Take() { in.take_to(p, line); }
+  } take{in, p, line};
   long done = 0;
   while (done < count) {
-    double x = 0, y = 0;
+    double x, y;  // set by quick_number whenever it returns a token's end
     long xline = line;
     const char* q = quick_number(skip_blanks(p, xline), end, x);
     if (q == nullptr) break;
@@ -142,7 +157,6 @@ long scan_pairs(TextIn& in, long count, Each&& each) {
     if (q == nullptr) break;
     p = q;
     line = yline;
-    in.take_to(p, line);
     ++done;
     each(x, y, xline, yline);
   }

@@ -28,6 +28,9 @@ class Reader {
  public:
   Reader(TextIn& ip, int choice) : in_(ip), choice_(choice) {}
 
+  // What a refusal of the data set adds once the groups are read.
+  const std::string& note() const { return note_; }
+
   void group(Groups& g, std::size_t j) {
     j_ = j;
     label_ = std::string(ordinal(j)) + " group";
@@ -82,10 +85,21 @@ class Reader {
     gj.n = static_cast<count>(n);
 
     startgroup(gj);
-    if (choice_ == none)
-      pairs<false>(gj, n);
-    else
-      pairs<true>(gj, n);
+    // The choice is resolved here once, not for every pair.
+    switch (choice_) {
+      case log_both:
+        pairs<true, true>(gj, n);
+        break;
+      case log_x:
+        pairs<true, false>(gj, n);
+        break;
+      case log_y:
+        pairs<false, true>(gj, n);
+        break;
+      default:
+        pairs<false, false>(gj, n);
+        break;
+    }
     pair_ = 0;
     const char* after = choice_ == none ? "" : " after the transformation";
     if (!gj.xvar) {
@@ -100,19 +114,21 @@ class Reader {
   }
 
  private:
-  // The pairs of one group, each transformed (when `Logs`) and added into
-  // its sums.
-  template <bool Logs>
+  // The pairs of one group, each transformed (the logarithm of X when
+  // `LogX`, of Y when `LogY`) and added into its sums.
+  template <bool LogX, bool LogY>
   void pairs(Group& gj, long n) {
     // pair_ counts the pairs as they are added; the next is pair_ + 1.
     pair_ = 0;
     auto add = [&](double x, double y, long xline, long yline) {
       ++pair_;
-      if constexpr (Logs) {
-        double x0 = x, y0 = y;
-        transform(choice_, x, y);
-        if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
-        if (logs_y(choice_) && !(y0 > 0)) refuse_log("Y", y0, yline);
+      if constexpr (LogX || LogY) {
+        // Values whose logarithm is taken are positive, as a rule; the
+        // others are transformed, then refused, apart from the common path.
+        if ((!LogX || x > 0) && (!LogY || y > 0)) [[likely]]
+          transform(choice_, x, y);
+        else
+          transform_refused(x, y, xline, yline);
       }
       addpair(gj, x, y);
       if (!plain(x, y)) check_sums(gj, xline, yline);
@@ -131,16 +147,17 @@ class Reader {
   }
 
   // Whether x and y are values whose squares and products, and any sum of
-  // up to 32767 of them, are finite and, unless zero, normal doubles: zero,
-  // or from 2^-450 to 2^450 in magnitude (the exponent field, the sign
-  // shifted out, within a span).
+  // up to 32767 of them, are surely finite and, unless zero, normal doubles
+  // (the sums are checked whenever this is false): zero, or from 2^-256 to
+  // below 2^256 in magnitude. The exponent field, the sign shifted out and
+  // the lowest taken away, is then below 2^62: one test for both values.
   static bool plain(double x, double y) {
-    constexpr std::uint64_t low = std::uint64_t{1023 - 450} << 53;
-    constexpr std::uint64_t span = std::uint64_t{900} << 53;
+    constexpr std::uint64_t low = std::uint64_t{1023 - 256} << 53;
+    constexpr std::uint64_t span = std::uint64_t{1} << 62;
     const std::uint64_t bx = (std::bit_cast<std::uint64_t>(x) << 1) - low;
     const std::uint64_t by = (std::bit_cast<std::uint64_t>(y) << 1) - low;
-    if ((bx > by ? bx : by) <= span) return true;  // the common case
-    return (bx <= span || bx == -low) && (by <= span || by == -low);
+    if ((bx | by) < span) return true;  // the common case
+    return (bx < span || bx == -low) && (by < span || by == -low);
   }
 
   // Refuses the group once one of its five sums has left the range of a
@@ -161,7 +178,7 @@ class Reader {
     for (const Sum& s : sums) {
       double a = std::fabs(s.v);
       const char* why = !(a <= DBL_MAX)         ? " beyond the range of a double"
-                        : a != 0 && a < DBL_MIN ? " too small for the arithmetic (subnormal)"
+                        : a != 0 && a < DBL_MIN ? " too small (below the normal range of a double)"
                                                 : nullptr;
       if (why != nullptr)
         fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
@@ -198,7 +215,18 @@ class Reader {
     count_written_.clear();
   }
 
-  void refuse_log(const char* which, double v, long line) {
+  // A pair with a value the chosen transformation cannot take: the
+  // transformation runs first, as for any pair (the math library's line on
+  // the error stream comes before the refusal), then the first such value,
+  // X before Y, is refused.
+  [[noreturn]] void transform_refused(double x, double y, long xline, long yline) {
+    const double x0 = x, y0 = y;
+    transform(choice_, x, y);
+    if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
+    refuse_log("Y", y0, yline);
+  }
+
+  [[noreturn]] void refuse_log(const char* which, double v, long line) {
     fail(line, std::string(which) + " is " + shown(v) + ", and its logarithm cannot be taken (" +
                    (v == 0 ? "zero" : "negative") +
                    "); the chosen transformation needs it positive");
@@ -238,7 +266,7 @@ class Reader {
 
 }  // namespace
 
-void read_groups(TextIn& ip, int choice, Groups& g, bool described) {
+std::string read_groups(TextIn& ip, int choice, Groups& g, bool described) {
   if (!described && skipws(ip) == eof) {
     throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"
@@ -247,6 +275,7 @@ void read_groups(TextIn& ip, int choice, Groups& g, bool described) {
   Reader reader(ip, choice);
   reader.group(g, 0);
   reader.group(g, 1);
+  return reader.note();
 }
 
 }  // namespace eqreg

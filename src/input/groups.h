@@ -2,12 +2,14 @@
 // transformed and added into its group's sums as soon as it is read.
 #pragma once
 
+#include <string>
+
 #include "input/textio.h"
 #include "stats/sums.h"
 
 namespace eqreg {
 
-inline constexpr std::size_t max_name = 6;  // characters of a group name
+inline constexpr std::size_t max_name = 6;  // bytes of a group name
 inline constexpr long min_count = 3;        // pairs a group needs
 inline constexpr long max_count = 32767;    // pairs of both groups together
 
@@ -16,7 +18,9 @@ inline constexpr long max_count = 32767;    // pairs of both groups together
 // group's name, count, sums, correction factors and means are set. Nothing
 // after the second group's last Y value is read. A file that breaks the
 // format or the limits of the analysis is refused with a data Fault that
-// names its line, its group and what was expected and found.
-void read_groups(TextIn& ip, int choice, Groups& g, bool described);
+// names its line, its group and what was expected and found. Returns what a
+// later refusal of the data set must add to its message: how a count written
+// as a decimal was read, or nothing.
+std::string read_groups(TextIn& ip, int choice, Groups& g, bool described);
 
 }  // namespace eqreg

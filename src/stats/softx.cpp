@@ -123,6 +123,16 @@ double to_double_slow(std::uint64_t sig, std::int32_t exp, bool neg) {
   return std::bit_cast<double>(sign | m);
 }
 
+double add_store_other(double a, std::uint64_t bsig, std::int32_t bexp, bool bneg) {
+  return to_double(from_double(a) + softx{bsig, bexp, bneg});
+}
+
+double add_doubles_slow(double a, double b) { return to_double(from_double(a) + from_double(b)); }
+
+double add_product_slow(double s, double x, double y) { return add_store(s, mul_double(x, y)); }
+
+softx mul_double_slow(double x, double y) { return from_double(x) * from_double(y); }
+
 softx log_accurate(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   auto biased = static_cast<std::int32_t>(bits >> 52);

@@ -13,7 +13,13 @@
 // The per-pair operations (widening, +, -, *, the rounding to double and
 // the logarithm) are inline, with a short path for normal operands; zeros,
 // infinities, NaNs, results outside the normal range and the division and
-// square root are out of line (softx.cpp).
+// square root are out of line (softx.cpp). The steps of the running sums
+// also come in one piece each (sx::add_store, add_doubles, add_product,
+// mul_double): the same results, bit for bit, as the operations one by
+// one. Two of them read the result off the double arithmetic of the
+// machine, with its error, where the extended one cannot differ from it;
+// they need doubles evaluated as doubles, and xreal_soft.h uses them only
+// where FLT_EVAL_METHOD is 0.
 #pragma once
 
 #include <bit>
@@ -151,10 +157,12 @@ inline softx from_double(double v) {
 // Rounded to the nearest double, ties to even; subnormal doubles and
 // overflow to infinity as the x87 store gives them.
 inline double to_double(softx a) {
-  if ((a.sig & sx::top) != 0 && a.exp >= -1022 && a.exp <= 1023) [[likely]] {
+  if ((a.sig & sx::top) != 0 && static_cast<std::uint32_t>(a.exp + 1022) <= 2045) [[likely]] {
+    // Up when the 11 bits below the double's last place are above half of
+    // it, or at half with m odd: adding 0x3FF and the last bit of m carries
+    // into bit 11 just then.
     std::uint64_t m = a.sig >> 11;
-    const std::uint64_t rest = a.sig & 0x7FF;
-    m += static_cast<std::uint64_t>(rest > 0x400 || (rest == 0x400 && (m & 1) != 0));
+    m += ((a.sig & 0x7FF) + 0x3FF + (m & 1)) >> 11;
     // m holds the leading 1 at bit 52 (or has carried into bit 53), which
     // adds 1 (or 2) to the exponent field below: a carry moves the value
     // into the next binade, and past the largest double to infinity.
@@ -213,6 +221,145 @@ inline softx operator-(double a, softx b) { return from_double(a) - b; }
 inline softx operator*(double a, softx b) { return from_double(a) * b; }
 inline softx operator/(double a, softx b) { return from_double(a) / b; }
 
+// The two steps of the per-pair sums, each in one piece (xreal_soft.h
+// gives them to the formulas): the product of two doubles rounded to the
+// extended format, and a double plus an extended value rounded to the
+// extended format and then to double. Their short paths take normal
+// operands; the sum's takes the case of the running sums, an extended value
+// of the double's sign and at most its magnitude, whose sum is a double.
+// Every other case goes to the plain sequence of operations.
+namespace sx {
+
+double add_store_other(double a, std::uint64_t bsig, std::int32_t bexp, bool bneg);
+softx mul_double_slow(double x, double y);
+
+// to_double(from_double(a) + b).
+inline double add_store(double a, softx b) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const auto d = static_cast<std::uint32_t>(biased - 1023 - b.exp);
+  // (With a normal, d < 64 puts b's exponent above emin and below special:
+  // b is normal too.)
+  if (static_cast<std::uint32_t>(biased) - 1 >= 0x7FE || d >= 64 || ((bits >> 63) != 0) != b.neg)
+      [[unlikely]] {
+    return add_store_other(a, b.sig, b.exp, b.neg);
+  }
+  // b aligned to a in 128 bits, exactly: d places down (the double shift
+  // makes the low word 0 for d = 0).
+  const std::uint64_t asig = (bits << 11) | top;
+  std::uint64_t hi = asig + (b.sig >> d);
+  std::uint64_t lo = (b.sig << 1) << (63 - d);
+  std::int32_t e = biased - 1023;
+  if (hi < asig) {  // carry out of the top; the last bit of lo is 0
+    lo = (lo >> 1) | (hi << 63);
+    hi = (hi >> 1) | top;
+    if (++e > 1023) return add_store_other(a, b.sig, b.exp, b.neg);
+  }
+  // Both roundings at once. To 64 bits: up by one in the last place when lo
+  // is above half of it, or at half with hi odd; an increment that carries
+  // through the 11 bits below the double's last place gives a rest of
+  // 0x800. Then to 53: adding 0x3FF and the last bit of m carries into m
+  // when the rest is above half, or at half with m odd.
+  const std::uint64_t rest = (hi & 0x7FF) + static_cast<std::uint64_t>(lo > top - (hi & 1));
+  std::uint64_t m = hi >> 11;
+  m += (rest + 0x3FF + (m & 1)) >> 11;
+  // As in to_double: a carry of m moves the value into the next binade, and
+  // past the largest double to infinity.
+  return std::bit_cast<double>((bits & top) + (static_cast<std::uint64_t>(e + 1022) << 52) + m);
+}
+
+double add_doubles_slow(double a, double b);
+
+// to_double(from_double(a) + from_double(b)), from the double sum itself:
+// a + b = hi + lo exactly (the error of the rounded sum, by the six
+// additions of the two-sum, exact in IEEE double arithmetic with nothing
+// carried wider). The extended sum, rounded to 64 bits, then to 53, gives
+// hi, the nearest double, except where it falls on the midpoint between hi
+// and its neighbour on the side of lo: there, a tie, it goes to the even
+// one of the two, which is the neighbour when hi is odd. It falls on the
+// midpoint when lo is within half a 64-bit place (2^-12 of hi's last
+// place) of half hi's last place; at exactly half, hi is even. (Next to a
+// power of 2, hi is even.) For a finite hi whose last place is a normal
+// double; else the plain sequence. Only where doubles are evaluated as
+// doubles (FLT_EVAL_METHOD 0): see xreal_soft.h.
+inline double add_doubles(double a, double b) {
+  const double hi = a + b;
+  const double bpart = hi - a;
+  const double lo = (a - (hi - bpart)) + (b - bpart);
+  const auto bits = std::bit_cast<std::uint64_t>(hi);
+  const auto biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FF;
+  if (biased - 54 >= 0x7FF - 54) [[unlikely]] {
+    return add_doubles_slow(a, b);
+  }
+  if ((bits & 1) != 0) {
+    const double last =
+        std::bit_cast<double>((bits & 0x7FF0000000000000) - (std::uint64_t{52} << 52));
+    const double away = lo < 0 ? -lo : lo;
+    if (away >= last * (0.5 - 0x1p-12)) {
+      // One place up in magnitude when lo has hi's sign, else one down.
+      return std::bit_cast<double>(((lo < 0) == (hi < 0)) ? bits + 1 : bits - 1);
+    }
+  }
+  return hi;
+}
+
+double add_product_slow(double s, double x, double y);
+
+// to_double(from_double(s) + from_double(x) * from_double(y)), from the
+// double product p and the double sum r = s + p, where p is normal, r
+// normal and not a power of 2 (where the places change size), and p's
+// exponent at least 5 below r's (also only where doubles are evaluated as
+// doubles). The extended product t lies within (1/2 + 2^-12) of p's last
+// place of p, so within 2^-5 (1/2 + 2^-12) < 1/63 of r's last place; s + t
+// rounded to 64 bits, then to 53, is r wherever s + p lies farther than
+// that plus half a 64-bit place (2^-12 of r's last place) from the
+// midpoints next to r. It does when the error e = s + p - r (exact, by the
+// fast two-sum of operands so far apart) is below 15/32 of r's last place,
+// as 1/32 > 1/63 + 2^-12. Else the plain sequence.
+inline double add_product(double s, double x, double y) {
+  const double p = x * y;
+  const double r = s + p;
+  const auto pbits = std::bit_cast<std::uint64_t>(p);
+  const auto rbits = std::bit_cast<std::uint64_t>(r);
+  const auto pexp = static_cast<std::uint32_t>(pbits >> 52) & 0x7FF;
+  const auto rexp = static_cast<std::uint32_t>(rbits >> 52) & 0x7FF;
+  if (pexp - 54 < 0x7FF - 54 && rexp < 0x7FF && rexp >= pexp + 5 &&
+      (rbits & ((std::uint64_t{1} << 52) - 1)) != 0) [[likely]] {
+    const double e = p - (r - s);  // |s| > |p|: the fast two-sum
+    const double last =
+        std::bit_cast<double>((rbits & 0x7FF0000000000000) - (std::uint64_t{52} << 52));
+    if ((e < 0 ? -e : e) < last * (15.0 / 32)) return r;
+  }
+  return add_product_slow(s, x, y);
+}
+
+// from_double(x) * from_double(y).
+inline softx mul_double(double x, double y) {
+  const auto bx = std::bit_cast<std::uint64_t>(x);
+  const auto by = std::bit_cast<std::uint64_t>(y);
+  const auto ex = static_cast<std::uint32_t>(bx >> 52) & 0x7FF;
+  const auto ey = static_cast<std::uint32_t>(by >> 52) & 0x7FF;
+  if (ex - 1 >= 0x7FE || ey - 1 >= 0x7FE) [[unlikely]] {
+    return mul_double_slow(x, y);
+  }
+  // Two normal doubles: the product lies well inside the extended range.
+  u128 p = mul64((bx << 11) | top, (by << 11) | top);
+  std::int32_t e = static_cast<std::int32_t>(ex + ey) - 2046;
+  if ((p.hi & top) != 0) {
+    ++e;
+  } else {
+    p.hi = (p.hi << 1) | (p.lo >> 63);
+    p.lo <<= 1;
+  }
+  if (p.lo > top - (p.hi & 1) && ++p.hi == 0) {
+    p.hi = top;
+    ++e;
+  }
+  return {p.hi, e, ((bx ^ by) >> 63) != 0};
+}
+
+}  // namespace sx
+
 // The square root of a double, correctly rounded. A negative argument (not
 // -0) gives a NaN.
 softx sqrt_soft(double v);
@@ -229,12 +376,13 @@ softx sqrt_soft(double v);
 // of 1 + j/2^13, and r = (1 + r1) c2 - 1 is below 2^-13.6. Then
 //     ln v = k ln 2 - ln c1 - ln c2 + ln(1 + r).
 // The short path (inline) sums this in 128-bit fixed point (units of
-// 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r^2 exact and r^3 q in
-// 64-bit floating point, to within 2^-100; where the sum is at least 2^-14
-// in magnitude and that error cannot move it across a rounding point of
-// the 64-bit result, it is rounded; else (values within about 2^-14 of 1,
-// fewer than one other value in a million, subnormal arguments and the
-// special values) log_accurate gives the result.
+// 2^-116) with ln(1 + r) = r - r^2/2 + r^3 q(r), r exact, r^2 exact to the
+// unit and r^3 q in 64-bit fixed point (units of 2^-97), to within 2^-95;
+// where the sum is at least 2^-14 in magnitude and that error cannot move
+// it across a rounding point of the 64-bit result, it is rounded; else
+// (values within about 2^-14 of 1, a few other values in a million,
+// subnormal arguments and the special values) log_accurate gives the
+// result.
 namespace sx {
 
 struct log_reduction {
@@ -274,6 +422,55 @@ softx log_accurate(double v);
 
 }  // namespace sx
 
+namespace sx {
+
+// The short path's sum for v's reduction, ln v in units of 2^-116 (two's
+// complement), within 2^21 units of it.
+inline u128 log_sum(const log_reduction& red) {
+  const std::uint64_t ra = red.ra;
+  auto add = [](u128 a, u128 b) -> u128 {
+    const std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+  };
+  auto sub = [](u128 a, u128 b) -> u128 {
+    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+  };
+  // q = 1/3 - r/4 + r^2/5 - r^3/6 in units of 2^-64: the rest of r^3 q,
+  // r^7/7 and on, is below 2^-98.
+  std::uint64_t q = logtab::short_series[3];
+  for (int n = 2; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, q).hi >> 11;
+    q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
+  }
+  // r^2 exactly, units of 2^-150 (below 2^122.8); |r|^3 from its high word
+  // (units of 2^-86), then |r|^3 q, each in units of 2^-97 and below 2^57,
+  // cut to the unit: within 2^20.2 units of 2^-116 in all, with the error
+  // of q and the rest of the series.
+  const u128 sq = mul64(ra, ra);
+  const std::uint64_t cube = mul64(sq.hi, ra).hi;
+  const std::uint64_t cq = mul64(cube, q).hi;
+  const u128 tail = {cq >> 45, cq << 19};
+  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2; r and r^3 q take
+  // the sign of r. The table values are within half a unit, r^2/2 within
+  // one.
+  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
+  const u128 odd = add({ra >> 23, ra << 41}, tail);
+  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
+  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
+  if (red.k != 0) {
+    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit,
+    // below 2^10.1 units.
+    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u128 pl = mul64(ka, ln2.lo);
+    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
+    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
+  }
+  return sum;
+}
+
+}  // namespace sx
+
 inline softx log_soft(double v) {
   using sx::top;
   const auto bits = std::bit_cast<std::uint64_t>(v);
@@ -285,68 +482,20 @@ inline softx log_soft(double v) {
   const sx::log_reduction red =
       sx::log_reduce(biased, (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
   if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) return sx::log_accurate(v);
-  const std::uint64_t ra = red.ra;
-  auto add = [](u128 a, u128 b) -> u128 {
-    const std::uint64_t lo = a.lo + b.lo;
-    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
-  };
-  auto sub = [](u128 a, u128 b) -> u128 {
-    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
-  };
-  // q = 1/3 - r/4 + r^2/5 - r^3/6 + r^4/7 in units of 2^-64 (the rest of
-  // r^3 q below 2^-112).
-  std::uint64_t q = logtab::short_series[4];
-  for (int n = 3; n >= 0; --n) {
-    const std::uint64_t p = mul64(ra, q).hi >> 11;
-    q = red.rneg ? logtab::short_series[n] + p : logtab::short_series[n] - p;
-  }
-  // r^2 exactly, units of 2^-150; then |r|^3 q in floating point: z places
-  // normalise |r|, and the three leading words keep 60 bits or more. (r is
-  // 0 for a power of 2.)
-  const u128 sq = mul64(ra, ra);
-  u128 tail = {0, 0};
-  if (ra != 0) {
-    const int z = std::countl_zero(ra);  // 2 to 63: |r| < 2^61.4 units
-    const std::uint64_t rn = ra << z;
-    const int z2 = 2 * z;
-    const std::uint64_t sqn = z2 < 64 ? (sq.hi << z2) | (sq.lo >> (64 - z2)) : sq.lo << (z2 - 64);
-    const std::uint64_t cube = mul64(sqn, rn).hi;  // units of 2^-(97 + 3z)
-    const std::uint64_t cq = mul64(cube, q).hi;    // units of 2^-(97 + 3z)
-    const int up = 19 - 3 * z;                     // to units of 2^-116
-    if (up > 0) {
-      tail = {cq >> (64 - up), cq << up};
-    } else if (up > -64) {
-      tail = {0, cq >> -up};
-    }
-  }
-  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2, in units of
-  // 2^-116; r and r^3 q take the sign of r.
-  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
-  const u128 odd = add({ra >> 23, ra << 41}, tail);
-  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
-  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
-  if (red.k != 0) {
-    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit.
-    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
-    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
-    const u128 pl = mul64(ka, ln2.lo);
-    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
-    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
-  }
+  u128 sum = sx::log_sum(red);
   const bool neg = (sum.hi & top) != 0;
-  if (neg) sum = sub({0, 0}, sum);
+  if (neg) sum = {0 - sum.hi - static_cast<std::uint64_t>(sum.lo != 0), 0 - sum.lo};
   // |sum| >= 2^-14.01 (2^101.99 units), so that s <= 26.
   const int s = std::countl_zero(sum.hi);
   if (s > 26) [[unlikely]] {
     return sx::log_accurate(v);
   }
-  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
+  const std::uint64_t hi = (sum.hi << s) | ((sum.lo >> 1) >> (63 - s));
   const std::uint64_t lo = sum.lo << s;
-  // The error of the sum stays below 2^16 units (2^-100): r^3 q within 2^-58.6
-  // of itself, k ln 2 within 2^10.1 units, the rest within a few. Too close
-  // to the midpoint between two 64-bit values, the rounding is left to the
+  // The error of the sum stays below 2^21 units (2^-95). Too close to the
+  // midpoint between two 64-bit values, the rounding is left to the
   // accurate path.
-  const std::uint64_t err = std::uint64_t{1} << (16 + s);
+  const std::uint64_t err = std::uint64_t{1} << (21 + s);
   if ((lo > top ? lo - top : top - lo) <= err) [[unlikely]] {
     return sx::log_accurate(v);
   }

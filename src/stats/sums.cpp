@@ -25,7 +25,7 @@ void addpair(Group& g, double x, double y) {
   if (g.added++ == 0) {
     g.x0 = x;
     g.y0 = y;
-  } else {
+  } else if (!(g.xvar && g.yvar)) {  // nothing to test once both have varied
     g.xvar = g.xvar || x != g.x0;
     g.yvar = g.yvar || y != g.y0;
   }

@@ -192,6 +192,15 @@ class Pane:
             time.sleep(0.05)
         raise AssertionError("the pane never stood still")
 
+    def wait_output(self, case, data):
+        """Waits until the program has written `data`."""
+        deadline = time.monotonic() + TIMEOUT
+        while data not in self.output():
+            if time.monotonic() > deadline:
+                case.fail(f"LANG={self.lang}: {data!r} was not written; last output: "
+                          f"{self.output()[-200:]!r}")
+            time.sleep(0.05)
+
     def wait_status(self, case):
         deadline = time.monotonic() + TIMEOUT
         while self.status() is None:
@@ -391,11 +400,9 @@ class Hostile(TerminalCase):
         pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
         pane.type("psi.dat")
         for name in ("/dev/tty", "/dev/stdout"):
-            mark = pane.type(name)
-            pane.wait_still()
-            self.assertWrote(pane, b'\x1b[24;15H\a\afile "' + name.encode() +
-                             b'" cannot be written: it is a terminal', f"{name} is refused")
-            self.assertGreater(len(pane.output()), mark)
+            pane.type(name)
+            pane.wait_output(self, b'\x1b[24;15H\a\afile "' + name.encode() +
+                             b'" cannot be written: it is a terminal')
         mark = pane.type("report.txt 4")
         pane.expect(self, final_screen(), (3, 25), mark)
         self.check_complete_run(pane)
