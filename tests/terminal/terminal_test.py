@@ -138,8 +138,10 @@ class Pane:
         return (self.dir / name).read_bytes()
 
     def status(self):
+        # The shell creates the file before it writes the status into it.
         path = self.dir / "status"
-        return path.read_text().strip() if path.exists() else None
+        text = path.read_text().strip() if path.exists() else ""
+        return text or None
 
     def snapshot(self):
         text = self.tmux("capture-pane", "-p", "-N", "-t", "eqreg")
