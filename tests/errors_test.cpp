@@ -531,9 +531,11 @@ TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
   // hang-up ends it with that signal, the cursor put on row 25 first.
   for (int sig : {SIGTERM, SIGHUP}) {
     std::string d = dir_.string();
-    std::string cmd = "cd '" + d + "' && { sleep 30 | " + EQREG_COMMAND +
-                      " >screen 2>errors & pid=$!; sleep 0.5; kill -" + std::to_string(sig) +
-                      " $pid; wait $pid; echo $? >status; }";
+    // The keyboard is a FIFO held open by the shell, so the program waits
+    // for an answer and the shell waits for the program alone.
+    std::string cmd = "cd '" + d + "' && rm -f keys && mkfifo keys && { " + EQREG_COMMAND +
+                      " <keys >screen 2>errors & pid=$!; exec 3>keys; sleep 0.5; kill -" +
+                      std::to_string(sig) + " $pid; wait $pid; echo $? >status; exec 3>&-; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(read("status"), std::to_string(128 + sig) + "\n") << "signal " << sig;
     std::string screen = read("screen");
