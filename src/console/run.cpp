@@ -88,7 +88,7 @@ bool whole(const std::string& name) { return name.find('\0') == std::string::npo
 // A name too long to take, as messages show it.
 std::string head_of(const std::string& entry) { return entry.substr(0, 40) + "..."; }
 std::string too_long() {
-  return "\" is longer than " + std::to_string(Keyboard::max_entry) + " bytes";
+  return "is longer than " + std::to_string(Keyboard::max_entry) + " bytes";
 }
 
 // The last answer refused at a prompt, and why: when the answers run out,
@@ -117,8 +117,8 @@ bool take_name(Console& con, std::string& name, Refused& last, const char* befor
     case Keyboard::Entry::eof:
       input_ended(before, after, last);
     case Keyboard::Entry::too_long:
-      say(con, "file \"", head_of(name), too_long());
-      last = {head_of(name), too_long().substr(3)};
+      say(con, "file \"", head_of(name), "\" " + too_long());
+      last = {head_of(name), too_long()};
       return false;
     case Keyboard::Entry::ok:
       break;
@@ -198,7 +198,7 @@ int ask_choice(Console& con) {
         input_ended("the transformation was chosen", "a transformation from 1 to 4 was chosen",
                     last);
       case Keyboard::Number::too_long:
-        last = {head_of(entry), too_long().substr(3)};
+        last = {head_of(entry), too_long()};
         break;
       case Keyboard::Number::none:
         last = {entry, "not a number"};
