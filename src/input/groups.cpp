@@ -1,9 +1,7 @@
 #include "input/groups.h"
 
 #include <bit>
-#include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 
 #include "fault.h"
@@ -176,12 +174,11 @@ class Reader {
         {gj.spxy, "the products of X and Y are", false},
     };
     for (const Sum& s : sums) {
-      double a = std::fabs(s.v);
-      const char* why = !(a <= DBL_MAX)         ? " beyond the range of a double"
-                        : a != 0 && a < DBL_MIN ? " too small (below the normal range of a double)"
-                                                : nullptr;
-      if (why != nullptr)
-        fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
+      const Range range = range_of(s.v);
+      if (range == Range::normal) continue;
+      const char* why = range == Range::beyond ? " beyond the range of a double"
+                                               : " too small (below the normal range of a double)";
+      fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
     }
   }
 

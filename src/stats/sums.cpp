@@ -1,6 +1,5 @@
 #include "stats/sums.h"
 
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -55,11 +54,12 @@ namespace {
 void check_spread(const Group& g, const char* var, double ss, double cf, bool varies) {
   if (!varies) return;
   std::string of = std::string(var) + " of group \"" + g.source + "\"";
-  if (!std::isfinite(cf) || !std::isfinite(ss)) {
+  const Range cf_range = range_of(cf);
+  if (cf_range == Range::beyond || range_of(ss) == Range::beyond) {
     throw arithmetic_fault("the squares of the values of " + of +
                            " are beyond the range of a double");
   }
-  if (cf != 0 && std::fabs(cf) < DBL_MIN) {
+  if (cf_range == Range::below) {
     throw arithmetic_fault("the squares of the values of " + of +
                            " are below the normal range of a double");
   }
@@ -74,9 +74,10 @@ void check_spread(const Group& g, const char* var, double ss, double cf, bool va
 void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of) {
   b = store(X(sp) / sx);
   double p = store(X(sx) * sy);
-  if (!std::isfinite(p) || (p != 0 && std::fabs(p) < DBL_MIN)) {
+  const Range range = range_of(p);
+  if (range != Range::normal) {
     throw arithmetic_fault("the product of SS-X and SS-Y of " + of + " is " +
-                           (std::isfinite(p) ? "below the normal range" : "beyond the range") +
+                           (range == Range::below ? "below the normal range" : "beyond the range") +
                            " of a double");
   }
   r = store(X(sp) / msqrt(p));

@@ -1,6 +1,5 @@
 #include "stats/tests.h"
 
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -69,10 +68,11 @@ namespace {
 // is no number, and in the subnormal range it has lost its digits.
 void finite(double v, const char* name, const std::string& of) {
   if (std::isnan(v)) throw arithmetic_fault(std::string(name) + " of " + of + " is not a number");
-  if (std::isinf(v)) {
+  const Range range = range_of(v);
+  if (range == Range::beyond) {
     throw arithmetic_fault(std::string(name) + " of " + of + " is beyond the range of a double");
   }
-  if (v != 0 && std::fabs(v) < DBL_MIN) {
+  if (range == Range::below) {
     throw arithmetic_fault(std::string(name) + " of " + of +
                            " is below the normal range of a double");
   }
