@@ -30,7 +30,6 @@ class Reader {
   const std::string& note() const { return note_; }
 
   void group(Groups& g, std::size_t j) {
-    j_ = j;
     label_ = std::string(ordinal(j)) + " group";
     Group& gj = g[j];
 
@@ -253,7 +252,6 @@ class Reader {
 
   TextIn& in_;
   int choice_;
-  std::size_t j_ = 0;
   std::string label_;
   long pair_ = 0;
   std::string count_written_;  // a count followed by the rest of a number, until its first X
