@@ -3,17 +3,11 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "input/tokens.h"
 
 namespace eqreg {
 
 namespace {
-
-void escape(std::string& out, unsigned char c) {
-  static const char hex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += hex[c >> 4];
-  out += hex[c & 15];
-}
 
 bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -82,7 +76,7 @@ std::string screen_safe(std::string_view text, bool utf8) {
   for (std::size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c < 32 || c == 127 || (!utf8 && c >= 0x80 && c <= 0x9F)) {
-      escape(out, c);
+      escape_byte(out, c);
       ++i;
       continue;
     }
@@ -93,10 +87,10 @@ std::string screen_safe(std::string_view text, bool utf8) {
     char32_t cp = 0;
     std::size_t n = utf8_char(text.substr(i), cp);
     if (n == 0) {
-      escape(out, c);
+      escape_byte(out, c);
       ++i;
     } else if (cp <= 0x9F) {
-      for (std::size_t k = 0; k < n; ++k) escape(out, static_cast<unsigned char>(text[i + k]));
+      for (std::size_t k = 0; k < n; ++k) escape_byte(out, static_cast<unsigned char>(text[i + k]));
       i += n;
     } else {
       out.append(text.substr(i, n));

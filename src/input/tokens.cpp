@@ -224,15 +224,19 @@ Scan scan_any_number(TextIn& in, double& value, std::string* text) {
 
 }  // namespace
 
-std::string escaped(std::string_view text) {
+void escape_byte(std::string& out, unsigned char c) {
   static const char hex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += hex[c >> 4];
+  out += hex[c & 15];
+}
+
+std::string escaped(std::string_view text) {
   std::string out;
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 32 || c == 127) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      escape_byte(out, c);
     } else {
       out += ch;
     }
