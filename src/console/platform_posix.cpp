@@ -20,6 +20,12 @@ FileId id_of(const struct stat& st) {
   return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+FileId identity_of_descriptor(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return {};
+  return id_of(st);
+}
+
 void (*leave_hook)() = nullptr;
 
 extern "C" void interrupted(int sig) {
@@ -105,16 +111,10 @@ FileId identity(const std::string& name) {
 }
 
 FileId identity(std::FILE* file) {
-  struct stat st {};
-  if (file == nullptr || fstat(fileno(file), &st) != 0) return {};
-  return id_of(st);
+  return file == nullptr ? FileId{} : identity_of_descriptor(fileno(file));
 }
 
-FileId keyboard_identity() {
-  struct stat st {};
-  if (fstat(STDIN_FILENO, &st) != 0) return {};
-  return id_of(st);
-}
+FileId keyboard_identity() { return identity_of_descriptor(STDIN_FILENO); }
 
 std::FILE* open_data(const std::string& name) {
   // A device is refused before it is opened: opening some has effects.

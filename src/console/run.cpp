@@ -156,9 +156,9 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     r.error = EINVAL;
     // The keyboard, when it is the terminal, is refused as a terminal once
     // the name is opened.
-    if (outfle == infle || same(platform::identity(outfle), data) ||
-        (!platform::is_terminal(0) &&
-         same(platform::identity(outfle), platform::keyboard_identity()))) {
+    const platform::FileId named = platform::identity(outfle);
+    if (outfle == infle || same(named, data) ||
+        (!platform::is_terminal(0) && same(named, platform::keyboard_identity()))) {
       r.what = platform::ReportOpen::same_file;
     } else if (whole(outfle)) {
       r = platform::open_report(outfle, data);
