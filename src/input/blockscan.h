@@ -51,9 +51,6 @@ EQREG_INLINE const char* skip_blanks(const char* p, long& lines) {
   }
 }
 
-// The block path: a number token at `p` that ends before `end`, and whose
-// value lies in the range of a double. Returns the end of the token, or null
-// when the one-token path must decide. `end` holds the NUL.
 // Past the run of digits at `p`, each added into `w` (modulo 2^64 beyond
 // 19 of them); two digits a step.
 EQREG_INLINE const char* digit_run(const char* p, std::uint64_t& w) {
@@ -70,6 +67,9 @@ EQREG_INLINE const char* digit_run(const char* p, std::uint64_t& w) {
   }
 }
 
+// The block path: a number token at `p` that ends before `end`, and whose
+// value lies in the range of a double. Returns the end of the token, or null
+// when the one-token path must decide. `end` holds the NUL.
 EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
   const char* const start = p;
   bool neg = false;
