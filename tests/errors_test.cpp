@@ -679,11 +679,13 @@ std::vector<DataCase> data_cases() {
     {"CountWrittenAsDecimalThenRefused", d + "A 3.5 1 2 3 4 5 6\nB 3 1 1 2 2 3 4\n", 4,
      {"line 5", "group \"6\"", "found \"B\"",
       "(the count \"3.5\" was read as 3 and \".5\" as the first X)"}},
-    // The note holds for a refusal after the reading too: here X is .1,
-    // 0.10000000000000002 and 0.1, too close together.
+    // The note holds for a refusal after the reading too: here the
+    // squares of the deviations of X (1e-201, 2e-200 and 3e-200) fall
+    // below the range of a double.
     {"CountWrittenAsDecimalThenRefusedByTheSums",
-     d + "MALE 3.1\n1 0.10000000000000002 3 0.1 2\n" + g2, 4,
-     {"group \"MALE\"", "too close", "(the count \"3.1\" was read as 3 and \".1\" as the first X)"}},
+     d + "MALE 3.1e-201 1 2e-200 3 3e-200 2\n" + g2, 4,
+     {"group \"MALE\"", "X", "below the normal range",
+      "(the count \"3.1e-201\" was read as 3 and \".1e-201\" as the first X)"}},
     {"CountWrittenWithExponentThenRefused", d + "MALE 4e0\n1 2\n", 4,
      {"line 4", "pair 1", "expected a number for X", "found \"e0\"",
       "(the count \"4e0\" was read as 4 and \"e0\" as the first X)"}},
@@ -745,21 +747,10 @@ std::vector<DataCase> data_cases() {
      {"line 7", "group \"MALE\"", "pair 2", "the squares of Y are beyond the range"}},
     {"SquaresOfXSubnormal", d + "MALE 3\n1e-161 2\n2e-161 3\n3e-161 5\n" + g2, 4,
      {"line 5", "group \"MALE\"", "pair 1", "the squares of X are too small"}},
-    {"ProductsSubnormal", d + "MALE 3\n1e-200 1e-120\n2e-200 3\n3e-200 2\n" + g2, 4,
-     {"line 5", "group \"MALE\"", "pair 1", "the products of X and Y are too small"}},
-    {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
-     {"group \"MALE\"", "too close"}},
-    // The squares near 3e16 are stored to 4 units; a spread of 0.02 in them
-    // is below that rounding, whatever sign the corrected sum comes out with.
-    {"SpreadBelowTheRoundingOfTheSquares",
-     d + "MALE 3\n100000000 1\n100000000.1 3\n100000000.2 2\n" + g2, 4,
-     {"group \"MALE\"", "X", "too close"}},
-    // Here the corrected sum comes out positive, 4, but the squares near
-    // 3e16 are stored to 4 units and three of them may be off by 10: the
-    // spread is rounding residue, not the data's 0.02.
-    {"SpreadIsOnlyAPositiveResidue",
-     d + "MALE 3\n100000001.11 1\n100000001.21 3\n100000001.31 2\n" + g2, 4,
-     {"group \"MALE\"", "X", "too close"}},
+    // The squares of deviations of 1e-200 are zero as doubles: values that
+    // differ, whose spread the arithmetic cannot carry.
+    {"SquaresOfXUnderflowToZero", d + "MALE 3\n1e-200 1e-120\n2e-200 3\n3e-200 2\n" + g2, 4,
+     {"group \"MALE\"", "the squares of the values of X", "below the normal range"}},
     // Logarithms of values that are not positive.
     {"LogOfZeroX", d + "MALE 3\n0 2\n2 3\n3 5\n" + g2, 1,
      {"line 5", "group \"MALE\"", "pair 1", "X", "0"},

@@ -56,9 +56,9 @@ Groups groups_of(const std::string& data, int choice = 4) {
   std::string heading;
   TextOut op(heading);
   bool described = write_heading(ip, op, choice);
-  Groups g;
-  read_groups(ip, choice, g, described);
-  return g;
+  Data d;
+  read_groups(ip, choice, d, described);
+  return d.usual;
 }
 
 const std::string heading_lines =
@@ -326,9 +326,9 @@ TEST(TextMode, ACtrlZInsideADescriptionLineEndsTheInputThere) {
                          "sec\r\n"  // the literal line end after the description lines
                          "Transformation applied :  None\r\n"
                          "\r\n");
-  Groups g;
+  Data d;
   try {
-    read_groups(ip2, 4, g, false);
+    read_groups(ip2, 4, d, false);
     ADD_FAILURE() << "a data file without groups was accepted";
   } catch (const Fault& f) {
     EXPECT_EQ(f.status(), exit_data);

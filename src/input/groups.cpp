@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "fault.h"
 #include "input/blockscan.h"
@@ -29,8 +30,9 @@ class Reader {
   // What a refusal of the data set adds once the groups are read.
   const std::string& note() const { return note_; }
 
-  void group(Groups& g, std::size_t j) {
+  void group(Data& d, std::size_t j) {
     label_ = std::string(ordinal(j)) + " group";
+    Groups& g = d.usual;
     Group& gj = g[j];
 
     std::string text;
@@ -82,6 +84,9 @@ class Reader {
     gj.n = static_cast<count>(n);
 
     startgroup(gj);
+    kept_.clear();
+    kept_.reserve(static_cast<std::size_t>(n));
+    odd_.clear();
     // The choice is resolved here once, not for every pair.
     switch (choice_) {
       case log_both:
@@ -108,6 +113,7 @@ class Reader {
                            "); the group has no correlation");
     }
     endgroup(gj);
+    sum_about(d, j);
   }
 
  private:
@@ -128,7 +134,8 @@ class Reader {
           transform_refused(x, y, xline, yline);
       }
       addpair(gj, x, y);
-      if (!plain(x, y)) check_sums(gj, xline, yline);
+      kept_.push_back({x, y});
+      if (!plain(x, y)) odd_.push_back({pair_, xline, yline});
     };
     while (pair_ < n) {
       // As many pairs as the block path takes, then one by the token scan.
@@ -157,27 +164,64 @@ class Reader {
     return (bx < span || bx == -low) && (by < span || by == -low);
   }
 
-  // Refuses the group once one of its five sums has left the range of a
-  // double or become subnormal, naming the line of the value that did it.
-  void check_sums(const Group& gj, long xline, long yline) {
+  // The group's sums about its origin, from the pairs kept as they were
+  // read. Only pairs with a value outside 2^-256 to 2^256 can take a sum
+  // about an origin (the mean of such values, or the first pair) out of
+  // the range of a double or into its subnormal range; with one of them in
+  // the group, the sums are checked after each pair.
+  void sum_about(Data& d, std::size_t j) {
+    const Group& u = d.usual[j];
+    Group& a = d.about[j];
+    a.source = u.source;
+    a.n = u.n;
+    startgroup(a);
+    a.added = u.added;
+    a.xvar = u.xvar;
+    a.yvar = u.yvar;
+    const Origin o = origin_of(u);
+    d.origin[j] = o;
+    const Pair* p = kept_.data();
+    if (odd_.empty()) {
+      add_about(a, o, p, p + kept_.size());
+    } else {
+      for (std::size_t k = 0; k < kept_.size(); ++k) {
+        add_about(a, o, p + k, p + k + 1);
+        check_sums(a, static_cast<long>(k) + 1);
+      }
+    }
+    d.rounding[j] = rounding_of(a, o);
+    endgroup(a);
+    pair_ = 0;
+  }
+
+  // Refuses the group once one of its five sums about its origin has left
+  // the range of a double or become subnormal at pair `k`, naming the line
+  // of the value that did it: that pair's, when its values are among those
+  // outside 2^-256 to 2^256, else the first such pair of the group.
+  void check_sums(const Group& a, long k) {
     struct Sum {
       double v;
       const char* what;
       bool of_x;  // the line of X names it, else the line of Y
     };
     const Sum sums[] = {
-        {gj.xt, "the sum of X is", true},
-        {gj.ssx, "the squares of X are", true},
-        {gj.yt, "the sum of Y is", false},
-        {gj.ssy, "the squares of Y are", false},
-        {gj.spxy, "the products of X and Y are", false},
+        {a.xt, "the sum of X is", true},
+        {a.ssx, "the squares of X are", true},
+        {a.yt, "the sum of Y is", false},
+        {a.ssy, "the squares of Y are", false},
+        {a.spxy, "the products of X and Y are", false},
     };
     for (const Sum& s : sums) {
       const Range range = range_of(s.v);
       if (range == Range::normal) continue;
       const char* why = range == Range::beyond ? " beyond the range of a double"
                                                : " too small (below the normal range of a double)";
-      fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
+      const Odd* at = &odd_.front();
+      for (const Odd& o : odd_) {
+        if (o.pair == k) at = &o;
+      }
+      pair_ = at->pair;
+      fail(s.of_x ? at->xline : at->yline, arithmetic_fault(s.what + std::string(why)).what());
     }
   }
 
@@ -250,8 +294,16 @@ class Reader {
     throw data_fault(where + ": " + what + note_);
   }
 
+  // A pair with a value outside 2^-256 to 2^256, and the lines of its values.
+  struct Odd {
+    long pair;
+    long xline, yline;
+  };
+
   TextIn& in_;
   int choice_;
+  std::vector<Pair> kept_;  // the current group's pairs as transformed
+  std::vector<Odd> odd_;    // its pairs with such a value
   std::string label_;
   long pair_ = 0;
   std::string count_written_;  // a count followed by the rest of a number, until its first X
@@ -261,15 +313,15 @@ class Reader {
 
 }  // namespace
 
-std::string read_groups(TextIn& ip, int choice, Groups& g, bool described) {
+std::string read_groups(TextIn& ip, int choice, Data& d, bool described) {
   if (!described && skipws(ip) == eof) {
     throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"
                      " and has no groups");
   }
   Reader reader(ip, choice);
-  reader.group(g, 0);
-  reader.group(g, 1);
+  reader.group(d, 0);
+  reader.group(d, 1);
   return reader.note();
 }
 
