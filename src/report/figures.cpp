@@ -14,7 +14,8 @@ bool prints_alike(const Results& usual, const Results& accurate) {
   bool alike = true;
   each_figure(usual, [&](double t, int decimals) {
     const double d = std::fabs(t - a[i]);
-    if (!(d <= unit[decimals] || d <= 1e-9 * std::fabs(a[i]))) alike = false;
+    // One unit as a double is a shade off the decimal unit: allow for it.
+    if (!(d <= unit[decimals] * (1 + 0x1p-40) || d <= 1e-9 * std::fabs(a[i]))) alike = false;
     ++i;
   });
   return alike;

@@ -46,7 +46,8 @@ std::string accurate_note(const Data& d, const Results& accurate, bool usual_fai
   std::string m = "note: the usual sums of squares and products lose " +
                   digits_of(cancellation(d, accurate)) + " on these data";
   m += usual_failed ? " and cannot form the report" : ", which changes printed figures";
-  m += ", so the report is formed from sums about origins at the group means:";
+  m += ", so the report is formed from the deviations of the values from origins near the"
+       " group means:";
   for (std::size_t j = 0; j < 2; ++j) {
     m += std::string(j == 0 ? " " : " and ") + "X = " + shortest(d.origin[j].x) +
          ", Y = " + shortest(d.origin[j].y) + " in group \"" + accurate.g[j].source + "\"";
