@@ -55,12 +55,15 @@ class Reader {
       case Scan::range:
         if (n < 0) {
           fail(line, "the count of pairs is negative; a group needs at least " +
-                         std::to_string(min_count));
+                         std::to_string(min_count) + count_cut(written, written));
         }
-        fail(line, "the count of pairs is beyond " + std::to_string(max_count));
+        fail(line, "the count of pairs is beyond " + std::to_string(max_count) +
+                       count_cut(written, written));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
     }
+    count_text_ = written;
+    last_ = {};
     // A count written as a decimal: its whole part is the count, and the
     // rest of the number begins the first X. Valid data are read so; a
     // refusal says it.
@@ -72,14 +75,15 @@ class Reader {
     }
     if (n < min_count) {
       fail(line, "the count of pairs is " + std::to_string(n) + "; a group needs at least " +
-                     std::to_string(min_count));
+                     std::to_string(min_count) + count_cut(written, std::to_string(n)));
     }
     long total = n + (j == 1 ? g[0].n : 0);
     if (total > max_count) {
-      fail(line, j == 0 ? "the count of pairs is " + std::to_string(n) + ", beyond " +
-                              std::to_string(max_count)
-                        : "the two counts total " + std::to_string(total) + ", beyond " +
-                              std::to_string(max_count));
+      fail(line, (j == 0 ? "the count of pairs is " + std::to_string(n) + ", beyond " +
+                               std::to_string(max_count)
+                         : "the two counts total " + std::to_string(total) + ", beyond " +
+                               std::to_string(max_count)) +
+                     count_cut(written, std::to_string(n)));
     }
     gj.n = static_cast<count>(n);
 
@@ -225,16 +229,26 @@ class Reader {
     }
   }
 
-  // A number token; `line` is set to the line it stands on. The first X
-  // after a count written as a decimal is noted for messages.
+  // A number token; `line` is set to the line it stands on. The token is
+  // kept as written for messages; the first X after a count written as a
+  // decimal is noted for them.
   double value(const char* which, long& line) {
     double v = 0;
     std::string written;
     const bool noted = !count_written_.empty();
-    Scan got = scan_number(in_, v, noted ? &written : nullptr);
+    // Whether the token before runs on into this one, with no white space
+    // between them.
+    const int next = in_.get();
+    in_.unget(next);
+    const bool runs_on = next != eof && !is_space(next);
+    Scan got = scan_number(in_, v, &written);
     // A number token holds no line end: the line after it is its own.
     line = got == Scan::none ? next_line() : in_.line();
     if (got == Scan::none) {
+      if (runs_on && !noted) {
+        std::string cut = cut_short(which);
+        if (!cut.empty()) fail(line, cut);
+      }
       std::string at = found_text();
       if (noted) note_count(at);
       fail(line, std::string("expected a number for ") + which + ", found " +
@@ -244,7 +258,54 @@ class Reader {
     if (got == Scan::range) {
       fail(line, std::string("the value of ") + which + " is beyond the range of a double");
     }
+    last_ = {written, which[0], pair_};
     return v;
+  }
+
+  // The refusal of a value whose place the token before it runs into ("0x1p3"
+  // is read as 0 for X, and "x1p3" is left for Y): what was read of the whole
+  // run and what is left. Empty when that token's text is not at hand.
+  std::string cut_short(const char* which) {
+    std::string what, before;
+    if (which[0] == 'Y') {
+      what = "X";
+      before = last_.text;
+    } else if (pair_ == 1) {
+      what = "the count of pairs";
+      before = count_text_;
+    } else {
+      what = "Y of pair " + std::to_string(pair_ - 1);
+      before = last_.pair == pair_ - 1 && last_.which == 'Y' ? last_.text : token_before();
+    }
+    if (before.empty()) return before;
+    std::string rest = text_at(in_);
+    return what + " was read as \"" + before + "\" from \"" + before + rest + "\", and \"" + rest +
+           "\" is not a number for " + which;
+  }
+
+  // The number token that ends at the current point, as written, when the
+  // block path took it (a token of this block, then): the last token of the
+  // run of characters other than white space that ends here, read again.
+  // Empty unless that run is all number tokens.
+  std::string token_before() {
+    std::string_view done = in_.taken();
+    std::size_t from = done.size();
+    while (from > 0 && !is_space(static_cast<unsigned char>(done[from - 1]))) --from;
+    TextIn run{done.substr(from)};
+    std::string token;
+    double v = 0;
+    for (std::string t; scan_number(run, v, &t) != Scan::none;) token = t;
+    return run.get() == eof ? token : std::string();
+  }
+
+  // What a refusal of the count adds when characters other than white space
+  // follow the count at once ("0x3", "2.5"): the whole token as written, and
+  // what was read of it, `as`.
+  std::string count_cut(const std::string& written, const std::string& as) {
+    const int next = in_.get();
+    in_.unget(next);
+    if (next == eof || is_space(next)) return "";
+    return " (the count \"" + written + text_at(in_) + "\" was read as " + as + ")";
   }
 
   // What a refusal adds once a count was written as a decimal and `rest`
@@ -309,6 +370,12 @@ class Reader {
   std::string count_written_;  // a count followed by the rest of a number, until its first X
   long count_n_ = 0;           // that count
   std::string note_;           // what every refusal adds about such counts
+  std::string count_text_;     // the count of the current group, as written
+  struct Token {
+    std::string text;  // as written
+    char which = 0;    // 'X' or 'Y'
+    long pair = 0;
+  } last_;  // the last value read by `value` in this group
 };
 
 }  // namespace
