@@ -190,7 +190,8 @@ void blank_window(HANDLE out) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(out, &info) == 0) return;
   const SMALL_RECT& w = info.srWindow;
-  const DWORD width = static_cast<DWORD>(w.Right - w.Left + 1);
+  const int cols = w.Right - w.Left + 1;
+  const DWORD width = cols > 0 ? static_cast<DWORD>(cols) : 0;
   for (SHORT y = w.Top; y <= w.Bottom; ++y) {
     DWORD done = 0;
     FillConsoleOutputCharacterW(out, L' ', width, COORD{w.Left, y}, &done);
