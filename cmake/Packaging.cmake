@@ -6,8 +6,9 @@
 #   cd build && cpack -G DEB           eqreg_<version>_<arch>.deb, for /usr
 #                                      (arm64 from the aarch64 cross build)
 #   cd build-mingw && cpack            eqreg-<version>-win64.zip: eqreg.exe,
-#                                      the manual as text (eqreg.txt), the
-#                                      examples, README, LICENSE, CHANGELOG
+#                                      README-windows.txt, the manual as
+#                                      text (eqreg.txt), LICENSE.txt,
+#                                      CHANGELOG.md, the examples
 #
 # The manual page is configured with the version and the release date, the
 # newest entry of CHANGELOG.md, whose version must be the project's. The
@@ -77,9 +78,11 @@ string(REGEX REPLACE "\n$" "" EQREG_LICENSE_TEXT "${EQREG_LICENSE_TEXT}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${eqreg_docs}/copyright @ONLY)
 
 if(WIN32)
-  # Windows: one folder, the program beside its manual and the examples.
-  # The manual is the page set as plain text by groff (groff-base), its
-  # lines ended by CR LF as Windows editors expect.
+  # Windows: one folder, the program beside its manual, a text for Windows
+  # users, the licence and the examples. The manual is the page set as
+  # plain text by groff (groff-base) in its Windows form, which names the
+  # files of the zip; its lines, and those of the texts beside it, end in
+  # CR LF as Windows editors expect.
   find_program(EQREG_GROFF groff REQUIRED)
   add_custom_command(OUTPUT ${eqreg_docs}/eqreg.txt
     COMMAND ${CMAKE_COMMAND} -DGROFF=${EQREG_GROFF} -DIN=${eqreg_docs}/eqreg.1
@@ -89,9 +92,12 @@ if(WIN32)
     VERBATIM)
   add_custom_target(eqreg_manual_text ALL DEPENDS ${eqreg_docs}/eqreg.txt)
   add_dependencies(eqreg eqreg_manual_text)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt.in
+                 ${eqreg_docs}/README-windows.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${eqreg_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS eqreg RUNTIME DESTINATION .)
-  install(FILES ${eqreg_docs}/eqreg.txt ${PROJECT_SOURCE_DIR}/README.md
-                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+  install(FILES ${eqreg_docs}/README-windows.txt ${eqreg_docs}/eqreg.txt
+                ${eqreg_docs}/LICENSE.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
   file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_example_data}
           DESTINATION examples)

@@ -1265,6 +1265,38 @@ TEST(KeyboardToken, DiscardsAnEntryBeyondItsBound) {
   std::fclose(in);
 }
 
+// A line that begins with Ctrl-Z ends the answers where the platform says
+// so (Windows); elsewhere the byte is read as any other. Only the first
+// byte of a line counts.
+TEST(KeyboardToken, CtrlZAtTheStartOfALine) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> ending;  // the tokens read when Ctrl-Z ends the input
+    std::vector<std::string> plain;   // when it does not
+  };
+  const Case cases[] = {
+      {"\x1a\r\n", {}, {"\x1a"}},
+      {"a.dat r.txt\r\n\x1a\r\n4\r\n", {"a.dat", "r.txt"}, {"a.dat", "r.txt", "\x1a", "4"}},
+      {"a.dat\n\x1a", {"a.dat"}, {"a.dat", "\x1a"}},
+      {"a.dat\r\x1amore\n", {"a.dat"}, {"a.dat", "\x1amore"}},
+      {"a\x1a b\n \x1a\n", {"a\x1a", "b", "\x1a"}, {"a\x1a", "b", "\x1a"}},
+  };
+  for (const Case& c : cases) {
+    for (bool ends : {true, false}) {
+      std::FILE* in = typed_in(c.typed);
+      ASSERT_NE(in, nullptr);
+      eqreg::Keyboard keys(in);
+      keys.end_at_ctrl_z(ends);
+      std::vector<std::string> got;
+      for (std::string t; keys.token(t) == eqreg::Keyboard::Entry::ok;) got.push_back(t);
+      EXPECT_EQ(got, ends ? c.ending : c.plain) << "typed \"" << c.typed << "\", ends " << ends;
+      std::string t;
+      EXPECT_EQ(keys.token(t), eqreg::Keyboard::Entry::eof) << "the end stays";
+      std::fclose(in);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // From inside: number tokens with more digits than the conversion keeps
 // come out as the C library's correctly rounded conversion of the same text.

@@ -49,6 +49,7 @@ int main() {
   Terminal screen(locale_glyphs());
   platform::on_interrupt(leave);
   Keyboard keys(stdin);
+  keys.end_at_ctrl_z(platform::ctrl_z_ends_keyboard());
   ask_for_room(screen, keys);
   Console con{screen, keys, stderr, platform::is_terminal(2)};
   return run(con);

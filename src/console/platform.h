@@ -52,8 +52,16 @@ bool window_size(int& cols, int& rows);
 
 // Writes bytes to standard output at once, unbuffered, whole or not at all
 // as far as the system allows; false when a write fails. Safe to call from
-// a signal handler.
+// a signal handler. On a console that does not carry out escape sequences,
+// the text and the sequences of the terminal module (the cursor home and
+// to a row and column, the blank screen), each given whole in one call,
+// are carried out by the console's own functions.
 bool write_screen(const char* data, std::size_t size);
+
+// Whether a line of answers that begins with Ctrl-Z (the byte 0x1A) ends
+// the keyboard input: on Windows, where Ctrl-Z then Enter ends the input of
+// every program, typed or piped.
+bool ctrl_z_ends_keyboard();
 
 // Screen columns that a character takes under the user's locale: 1, 2 for
 // a wide character, 0 for a combining one, -1 when it is not printable.
@@ -91,7 +99,9 @@ enum class ReportOpen {
   opened,     // `file` is open for writing, and empty
   same_file,  // the name leads to the data file or to the keyboard input
   terminal,   // the name is a terminal: the report would write over the screen
+  device,     // a device other than the null device (Windows: CON, AUX, COM1...)
   no_reader,  // a pipe that no process reads
+  held,       // another run is writing it
   failed,     // the system refused; `error` is its errno value
 };
 struct Report {

@@ -99,6 +99,10 @@ bool write_screen(const char* data, std::size_t size) {
   return true;
 }
 
+// The byte 0x1A is read as any other: the end of input is the terminal's
+// own end-of-file character, or the end of the pipe.
+bool ctrl_z_ends_keyboard() { return false; }
+
 int char_columns(char32_t c) {
   if (c > 0x10FFFF) return -1;
   return ::wcwidth(static_cast<wchar_t>(c));

@@ -181,8 +181,14 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
       case platform::ReportOpen::terminal:
         why = "it is a terminal";  // the report would write over the screen
         break;
+      case platform::ReportOpen::device:
+        why = "it is a device";
+        break;
       case platform::ReportOpen::no_reader:
         why = "no process reads it";
+        break;
+      case platform::ReportOpen::held:
+        why = "it is being written by another run";
         break;
       case platform::ReportOpen::failed:
         why = std::strerror(r.error);
