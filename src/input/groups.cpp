@@ -9,6 +9,7 @@
 #include "input/blockscan.h"
 #include "input/tokens.h"
 #include "input/transform.h"
+#include "range.h"
 
 namespace eqreg {
 

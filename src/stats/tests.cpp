@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fault.h"
+#include "range.h"
 
 namespace eqreg {
 
