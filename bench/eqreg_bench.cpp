@@ -29,9 +29,9 @@ void read_groups_bench(benchmark::State& state) {
   const std::string text = bench::data_groups((pairs + 1) / 2, pairs / 2);
   for (auto _ : state) {
     TextIn in(text);
-    Groups g;
-    read_groups(in, choice, g, true);
-    benchmark::DoNotOptimize(g);
+    Data d;
+    read_groups(in, choice, d, true);
+    benchmark::DoNotOptimize(d);
   }
   state.counters["per_pair"] =
       benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsIterationInvariantRate |

@@ -224,17 +224,38 @@ bool completed(const Outcome& o) { return o.screen.find("Completed") != std::str
 #endif  // EQREG_POSIX_SHELL
 
 TEST(Row24Message, EscapesAreNotSplit) {
-  // A name of control bytes only: every kept piece of the shortened name is
-  // whole \xNN escapes, on both sides of the "...".
-  eqreg::Grid g;
-  eqreg::message(g, "file \"", std::string(60, '\x01'), "\" not found");
-  std::string text = g.line(24).substr(14);
-  std::string kept = text.substr(6, text.find("\" not found") - 6);
-  std::size_t dots = kept.find("...");
-  ASSERT_NE(dots, std::string::npos) << kept;
-  for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
-    ASSERT_EQ(part.size() % 4, 0u) << part;
-    for (std::size_t i = 0; i < part.size(); i += 4) EXPECT_EQ(part.substr(i, 4), "\\x01") << part;
+  // A name of escaped characters only: every kept piece of the shortened
+  // name is whole escapes of whole characters, on both sides of the "...",
+  // and the row is filled as far as whole pieces allow.
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string name;
+    std::string piece;  // what each character is shown as
+  };
+  const Case cases[] = {
+      {"control bytes", false, std::string(60, '\x01'), "\\x01"},
+      {"byte-order marks", true, repeat("\xef\xbb\xbf", 30), "\\xEF\\xBB\\xBF"},
+      {"C1 controls under UTF-8", true, repeat("\xc2\x85", 30), "\\xC2\\x85"},
+  };
+  for (const Case& c : cases) {
+    eqreg::Grid g(c.utf8);
+    eqreg::message(g, "file \"", c.name, "\" not found");
+    std::string text = g.line(24).substr(14);
+    ASSERT_EQ(text.substr(0, 6), "file \"") << c.what;
+    std::size_t end = text.find("\" not found");
+    ASSERT_NE(end, std::string::npos) << c.what << ": " << text;
+    std::string kept = text.substr(6, end - 6);
+    std::size_t dots = kept.find("...");
+    ASSERT_NE(dots, std::string::npos) << c.what << ": " << kept;
+    for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
+      ASSERT_EQ(part.size() % c.piece.size(), 0u) << c.what << ": " << part;
+      for (std::size_t i = 0; i < part.size(); i += c.piece.size())
+        EXPECT_EQ(part.substr(i, c.piece.size()), c.piece) << c.what << ": " << part;
+    }
+    // The 49 columns left to the name less the "..." hold as many whole pieces
+    // as fit.
+    EXPECT_EQ(kept.size() - 3, (46 / c.piece.size()) * c.piece.size()) << c.what << ": " << kept;
   }
 }
 
@@ -797,11 +818,13 @@ std::vector<DataCase> data_cases() {
     {"CountWrittenAsDecimalThenRefused", d + "A 3.5 1 2 3 4 5 6\nB 3 1 1 2 2 3 4\n", 4,
      {"line 5", "group \"6\"", "found \"B\"",
       "(the count \"3.5\" was read as 3 and \".5\" as the first X)"}},
-    // The note holds for a refusal after the reading too: here X is .1,
-    // 0.10000000000000002 and 0.1, too close together.
+    // The note holds for a refusal after the reading too: here the
+    // squares of the deviations of X (1e-201, 2e-200 and 3e-200) fall
+    // below the range of a double.
     {"CountWrittenAsDecimalThenRefusedByTheSums",
-     d + "MALE 3.1\n1 0.10000000000000002 3 0.1 2\n" + g2, 4,
-     {"group \"MALE\"", "too close", "(the count \"3.1\" was read as 3 and \".1\" as the first X)"}},
+     d + "MALE 3.1e-201 1 2e-200 3 3e-200 2\n" + g2, 4,
+     {"group \"MALE\"", "X", "below the normal range",
+      "(the count \"3.1e-201\" was read as 3 and \".1e-201\" as the first X)"}},
     {"CountWrittenWithExponentThenRefused", d + "MALE 4e0\n1 2\n", 4,
      {"line 4", "pair 1", "expected a number for X", "found \"e0\"",
       "(the count \"4e0\" was read as 4 and \"e0\" as the first X)"}},
@@ -816,11 +839,42 @@ std::vector<DataCase> data_cases() {
      {"line 5", "group \"MALE\"", "pair 1", "expected a number for X", "found \"inf\""}},
     {"ValueNan", d + "MALE 3\n1 nan\n", 4,
      {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"nan\""}},
+    // A value or a count that the next characters run into, with no white
+    // space between: the token ends where the number form does, and the
+    // refusal says what was read of the whole and what was left.
     {"ValueHexFloat", d + "MALE 3\n0x1p3 2\n", 4,
-     {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"x1p3\""}},
+     {"line 5: group \"MALE\", pair 1: X was read as \"0\" from \"0x1p3\", "
+      "and \"x1p3\" is not a number for Y"}},
+    {"ValueExponentWithoutDigits", d + "MALE 3\n1e 2\n", 4,
+     {"pair 1: X was read as \"1\" from \"1e\", and \"e\" is not a number for Y"}},
+    {"ValueWithLetterAfterExponent", d + "MALE 3\n1.5e3x 2\n", 4,
+     {"pair 1: X was read as \"1.5e3\" from \"1.5e3x\", and \"x\" is not a number for Y"}},
+    {"ValueWithDigitSeparator", d + "MALE 3\n1_000 2\n", 4,
+     {"pair 1: X was read as \"1\" from \"1_000\", and \"_000\" is not a number for Y"}},
+    {"ValueXWithDecimalComma", d + "MALE 3\n1,5 2\n", 4,
+     {"pair 1: X was read as \"1\" from \"1,5\", and \",5\" is not a number for Y"}},
     // "2 1,5" is pair 3 with Y = 1; pair 4 then fails at ",5".
     {"ValueDecimalComma", d + "\n\n\n\n\n\n\nMALE 5\n1 2\n3 4\n2 1,5\n6 7\n" + g2, 4,
-     {"line 14", "group \"MALE\"", "pair 4", "expected a number for X", "found \",5\""}},
+     {"line 14: group \"MALE\", pair 4: Y of pair 3 was read as \"1\" from \"1,5\", "
+      "and \",5\" is not a number for X"}},
+    {"ValueYWithSignedValueAfterIt", d + "MALE 3\n1-2-3-4,5\n", 4,
+     {"line 5: group \"MALE\", pair 3: Y of pair 2 was read as \"-4\" from \"-4,5\", "
+      "and \",5\" is not a number for X"}},
+    {"CountHexadecimal", d + "MALE 0x3\n1 2\n", 4,
+     {"line 4: group \"MALE\": the count of pairs is 0; a group needs at least 3 "
+      "(the count \"0x3\" was read as 0)"}},
+    {"CountWithLetterThenX", d + "MALE 3x 1 2\n", 4,
+     {"line 4: group \"MALE\", pair 1: the count of pairs was read as \"3\" from \"3x\", "
+      "and \"x\" is not a number for X"}},
+    {"CountWrittenAsDecimalBelowTheMinimum", d + "MALE 2.5 1 2\n", 4,
+     {"line 4: group \"MALE\": the count of pairs is 2; a group needs at least 3 "
+      "(the count \"2.5\" was read as 2)"}},
+    {"SecondCountWithSeparatorBeyondTheTotal", d + male3 + "FEM 32765_0\n", 4,
+     {"line 8: group \"FEM\": the two counts total 32768, beyond 32767 "
+      "(the count \"32765_0\" was read as 32765)"}},
+    {"CountBeyondItsRangeWithLetter", d + "MALE " + std::string(40, '9') + "x\n", 4,
+     {"the count of pairs is beyond 32767 (the count \"" + std::string(32, '9') + "...x\" was read as " +
+      std::string(32, '9') + "...)"}},
     {"ValueSecondGroupWord", d + male3 + "FEM 3\n1 1\n2 two\n", 4,
      {"line 10", "group \"FEM\"", "pair 2", "expected a number for Y", "found \"two\""}},
     {"ValueBeyondDouble", d + "MALE 3\n1e309 2\n", 4,
@@ -863,21 +917,10 @@ std::vector<DataCase> data_cases() {
      {"line 7", "group \"MALE\"", "pair 2", "the squares of Y are beyond the range"}},
     {"SquaresOfXSubnormal", d + "MALE 3\n1e-161 2\n2e-161 3\n3e-161 5\n" + g2, 4,
      {"line 5", "group \"MALE\"", "pair 1", "the squares of X are too small"}},
-    {"ProductsSubnormal", d + "MALE 3\n1e-200 1e-120\n2e-200 3\n3e-200 2\n" + g2, 4,
-     {"line 5", "group \"MALE\"", "pair 1", "the products of X and Y are too small"}},
-    {"ValuesTooClose", d + "MALE 3\n0.1 1\n0.10000000000000002 3\n0.1 2\n" + g2, 4,
-     {"group \"MALE\"", "too close"}},
-    // The squares near 3e16 are stored to 4 units; a spread of 0.02 in them
-    // is below that rounding, whatever sign the corrected sum comes out with.
-    {"SpreadBelowTheRoundingOfTheSquares",
-     d + "MALE 3\n100000000 1\n100000000.1 3\n100000000.2 2\n" + g2, 4,
-     {"group \"MALE\"", "X", "too close"}},
-    // Here the corrected sum comes out positive, 4, but the squares near
-    // 3e16 are stored to 4 units and three of them may be off by 10: the
-    // spread is rounding residue, not the data's 0.02.
-    {"SpreadIsOnlyAPositiveResidue",
-     d + "MALE 3\n100000001.11 1\n100000001.21 3\n100000001.31 2\n" + g2, 4,
-     {"group \"MALE\"", "X", "too close"}},
+    // The squares of deviations of 1e-200 are zero as doubles: values that
+    // differ, whose spread the arithmetic cannot carry.
+    {"SquaresOfXUnderflowToZero", d + "MALE 3\n1e-200 1e-120\n2e-200 3\n3e-200 2\n" + g2, 4,
+     {"group \"MALE\"", "the squares of the values of X", "below the normal range"}},
     // Logarithms of values that are not positive.
     {"LogOfZeroX", d + "MALE 3\n0 2\n2 3\n3 5\n" + g2, 1,
      {"line 5", "group \"MALE\"", "pair 1", "X", "0"},
@@ -949,6 +992,30 @@ TEST_P(DataFault, RefusedOnceWithItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, DataFault, testing::ValuesIn(data_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramRun, InvisibleCharactersAreShownEscapedUnderUtf8) {
+  // Under a UTF-8 locale, a name with a right-to-left override in it and a
+  // value behind a byte-order mark reach row 24 and standard error with
+  // those characters' bytes escaped; the report keeps the data's bytes.
+  write("bom.dat", described +
+                       "MALE 3\n1 \xef\xbb\xbf"
+                       "2\n");
+  Outcome o = run_with_answers("a\xe2\x80\xaetxt.dat bom.dat r.txt 4\n", "env LC_ALL=C.UTF-8");
+  EXPECT_EQ(o.status, 1) << o.errors;
+  const std::vector<std::string> said = {
+      "file \"a\\xE2\\x80\\xAEtxt.dat\" not found",
+      "line 5: group \"MALE\", pair 1: expected a number for Y, found \"\\xEF\\xBB\\xBF2\""};
+  EXPECT_EQ(error_lines(o.errors), said);
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) expect_shortened_from(shown[i], said[i]);
+  std::vector<std::string> report = report_lines(read("r.txt"));
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.back().find("found \"\xef\xbb\xbf"
+                               "2\""),
+            std::string::npos)
+      << report.back();
+}
 
 TEST_F(ProgramRun, AFailedReadOfTheDataFileIsAReadError) {
   // /proc/self/mem opens as a regular file and fails at its first read with
@@ -1174,7 +1241,7 @@ TEST(Row24Message, CountsScreenColumnsUnderUtf8) {
 
 #endif
 
-TEST(Row24Message, C1ControlsAndBrokenUtf8AreEscaped) {
+TEST(Row24Message, ControlsInvisibleCharactersAndBrokenUtf8AreEscaped) {
   // What a file name or a data file may hold, as a UTF-8 terminal and an
   // 8-bit terminal must be shown it.
   struct Case {
@@ -1198,6 +1265,29 @@ TEST(Row24Message, C1ControlsAndBrokenUtf8AreEscaped) {
        "6n\xc4",
        false, "\\x9B6n\xc4"},  // 8-bit: C1 bytes only
       {"\x1b[2J\x7f", false, "\\x1B[2J\\x7F"},
+      // Characters that show nothing or reorder the text, under UTF-8: the
+      // byte-order mark, the no-break space and the soft hyphen, the
+      // zero-width space, the line and paragraph separators, the
+      // right-to-left override, a language tag beyond the 16-bit range.
+      {"1 \xef\xbb\xbf"
+       "2",
+       true, "1 \\xEF\\xBB\\xBF2"},
+      {"a\xc2\xa0"
+       "b\xc2\xad"
+       "c",
+       true, "a\\xC2\\xA0b\\xC2\\xADc"},
+      {"\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xa9", true,
+       "\\xE2\\x80\\x8B\\xE2\\x80\\xA8\\xE2\\x80\\xA9"},
+      {"txt\xe2\x80\xae"
+       "exe.dat",
+       true, "txt\\xE2\\x80\\xAEexe.dat"},
+      {"\xf3\xa0\x80\x81", true, "\\xF3\\xA0\\x80\\x81"},
+      // Their neighbours are visible letters and marks and stay: U+00A1,
+      // U+2027, U+2030, U+FEFC.
+      {"\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xef\xbb\xbc", true,
+       "\xc2\xa1\xe2\x80\xa7\xe2\x80\xb0\xef\xbb\xbc"},
+      // Under another character set those bytes are letters, not controls.
+      {"\xef\xbb\xbf\xc2\xa0", false, "\xef\xbb\xbf\xc2\xa0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(eqreg::screen_safe(c.text, c.utf8), c.shown) << c.shown;

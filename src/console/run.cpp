@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,31 +14,37 @@
 #include "input/groups.h"
 #include "input/textio.h"
 #include "input/tokens.h"
+#include "report/figures.h"
 #include "report/report.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 
 namespace eqreg {
 
-void write_report(TextIn& ip, TextOut& op, int choice) {
+std::string write_report(TextIn& ip, TextOut& op, int choice) {
   bool described = write_heading(ip, op, choice);
   // A report that cannot be written is found out before the data are read.
   op.flush();
-  Groups g;
-  Totals t;
-  Lines l;
-  std::string note = read_groups(ip, choice, g, described);
-  Anova v;
+  Data d;
+  std::string note = read_groups(ip, choice, d, described);
+  std::optional<Results> usual;
+  Results accurate;
   try {
-    combine(g, t, l);
-    v = analyse(g, t);
-    check_results(g, t, l, v);
+    // What the usual sums cannot carry, the sums about the origins decide.
+    try {
+      usual = usual_results(d);
+    } catch (const Fault&) {
+    }
+    accurate = accurate_results(d);
   } catch (const Fault& f) {
     if (note.empty()) throw;
     throw Fault(f.status(), f.what() + note);
   }
-  write_anova(op, g, t, l, v);
-  write_summary(op, g, t, l);
+  const bool alike = usual && prints_alike(*usual, accurate);
+  const Results& r = alike ? *usual : accurate;
+  write_anova(op, r.g, r.t, r.l, r.v);
+  write_summary(op, r.g, r.t, r.l);
+  return alike ? std::string() : accurate_note(d, accurate, !usual);
 }
 
 namespace {
@@ -249,8 +256,9 @@ int dialogue(Console& con) {
   TextOut out(report, outfle);  // closes the report, and says when that fails
   ExitStatus status = exit_ok;
   std::vector<std::string> said;
+  std::string notice;
   try {
-    write_report(in, out, choice);
+    notice = write_report(in, out, choice);
     close_report(out, report, outfle);
   } catch (const WriteFault& f) {
     status = exit_run;
@@ -273,6 +281,8 @@ int dialogue(Console& con) {
   prompt(s, 30, 24, "Completed.............");
   s.gotoxy(1, 25);
   s.flush();
+  // Below the screen, as a stopped run's message is.
+  if (!notice.empty()) tell(con, notice);
   return exit_ok;
 }
 

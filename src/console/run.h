@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -25,7 +26,11 @@ struct Console {
 // heading with the description lines, the two groups read and summed, the
 // analysis-of-variance table and the summary table. A data file that cannot
 // be analysed is refused with a data Fault once the heading is written.
-void write_report(TextIn& ip, TextOut& op, int choice);
+//
+// The tables come from the usual sums wherever every figure they print
+// agrees with the sums about the origins (accurate.h); otherwise from the
+// latter, and the note that says so is returned (else nothing).
+std::string write_report(TextIn& ip, TextOut& op, int choice);
 
 // One run: the start screen, the data file name, the report file name, the
 // transformation, then the report. Returns the exit status.

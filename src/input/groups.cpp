@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "fault.h"
 #include "input/blockscan.h"
@@ -29,8 +30,9 @@ class Reader {
   // What a refusal of the data set adds once the groups are read.
   const std::string& note() const { return note_; }
 
-  void group(Groups& g, std::size_t j) {
+  void group(Data& d, std::size_t j) {
     label_ = std::string(ordinal(j)) + " group";
+    Groups& g = d.usual;
     Group& gj = g[j];
 
     std::string text;
@@ -53,12 +55,15 @@ class Reader {
       case Scan::range:
         if (n < 0) {
           fail(line, "the count of pairs is negative; a group needs at least " +
-                         std::to_string(min_count));
+                         std::to_string(min_count) + count_cut(written, written));
         }
-        fail(line, "the count of pairs is beyond " + std::to_string(max_count));
+        fail(line, "the count of pairs is beyond " + std::to_string(max_count) +
+                       count_cut(written, written));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
     }
+    count_text_ = written;
+    last_ = {};
     // A count written as a decimal: its whole part is the count, and the
     // rest of the number begins the first X. Valid data are read so; a
     // refusal says it.
@@ -70,18 +75,22 @@ class Reader {
     }
     if (n < min_count) {
       fail(line, "the count of pairs is " + std::to_string(n) + "; a group needs at least " +
-                     std::to_string(min_count));
+                     std::to_string(min_count) + count_cut(written, std::to_string(n)));
     }
     long total = n + (j == 1 ? g[0].n : 0);
     if (total > max_count) {
-      fail(line, j == 0 ? "the count of pairs is " + std::to_string(n) + ", beyond " +
-                              std::to_string(max_count)
-                        : "the two counts total " + std::to_string(total) + ", beyond " +
-                              std::to_string(max_count));
+      fail(line, (j == 0 ? "the count of pairs is " + std::to_string(n) + ", beyond " +
+                               std::to_string(max_count)
+                         : "the two counts total " + std::to_string(total) + ", beyond " +
+                               std::to_string(max_count)) +
+                     count_cut(written, std::to_string(n)));
     }
     gj.n = static_cast<count>(n);
 
     startgroup(gj);
+    kept_.clear();
+    kept_.reserve(static_cast<std::size_t>(n));
+    odd_.clear();
     // The choice is resolved here once, not for every pair.
     switch (choice_) {
       case log_both:
@@ -108,6 +117,7 @@ class Reader {
                            "); the group has no correlation");
     }
     endgroup(gj);
+    sum_about(d, j);
   }
 
  private:
@@ -128,7 +138,8 @@ class Reader {
           transform_refused(x, y, xline, yline);
       }
       addpair(gj, x, y);
-      if (!plain(x, y)) check_sums(gj, xline, yline);
+      kept_.push_back({x, y});
+      if (!plain(x, y)) odd_.push_back({pair_, xline, yline});
     };
     while (pair_ < n) {
       // As many pairs as the block path takes, then one by the token scan.
@@ -157,40 +168,87 @@ class Reader {
     return (bx < span || bx == -low) && (by < span || by == -low);
   }
 
-  // Refuses the group once one of its five sums has left the range of a
-  // double or become subnormal, naming the line of the value that did it.
-  void check_sums(const Group& gj, long xline, long yline) {
+  // The group's sums about its origin, from the pairs kept as they were
+  // read. Only pairs with a value outside 2^-256 to 2^256 can take a sum
+  // about an origin (the mean of such values, or the first pair) out of
+  // the range of a double or into its subnormal range; with one of them in
+  // the group, the sums are checked after each pair.
+  void sum_about(Data& d, std::size_t j) {
+    const Group& u = d.usual[j];
+    Group& a = d.about[j];
+    a.source = u.source;
+    a.n = u.n;
+    startgroup(a);
+    a.added = u.added;
+    a.xvar = u.xvar;
+    a.yvar = u.yvar;
+    const Origin o = origin_of(u);
+    d.origin[j] = o;
+    const Pair* p = kept_.data();
+    if (odd_.empty()) {
+      add_about(a, o, p, p + kept_.size());
+    } else {
+      for (std::size_t k = 0; k < kept_.size(); ++k) {
+        add_about(a, o, p + k, p + k + 1);
+        check_sums(a, static_cast<long>(k) + 1);
+      }
+    }
+    d.rounding[j] = rounding_of(a, o);
+    endgroup(a);
+    pair_ = 0;
+  }
+
+  // Refuses the group once one of its five sums about its origin has left
+  // the range of a double or become subnormal at pair `k`, naming the line
+  // of the value that did it: that pair's, when its values are among those
+  // outside 2^-256 to 2^256, else the first such pair of the group.
+  void check_sums(const Group& a, long k) {
     struct Sum {
       double v;
       const char* what;
       bool of_x;  // the line of X names it, else the line of Y
     };
     const Sum sums[] = {
-        {gj.xt, "the sum of X is", true},
-        {gj.ssx, "the squares of X are", true},
-        {gj.yt, "the sum of Y is", false},
-        {gj.ssy, "the squares of Y are", false},
-        {gj.spxy, "the products of X and Y are", false},
+        {a.xt, "the sum of X is", true},
+        {a.ssx, "the squares of X are", true},
+        {a.yt, "the sum of Y is", false},
+        {a.ssy, "the squares of Y are", false},
+        {a.spxy, "the products of X and Y are", false},
     };
     for (const Sum& s : sums) {
       const Range range = range_of(s.v);
       if (range == Range::normal) continue;
       const char* why = range == Range::beyond ? " beyond the range of a double"
                                                : " too small (below the normal range of a double)";
-      fail(s.of_x ? xline : yline, arithmetic_fault(s.what + std::string(why)).what());
+      const Odd* at = &odd_.front();
+      for (const Odd& o : odd_) {
+        if (o.pair == k) at = &o;
+      }
+      pair_ = at->pair;
+      fail(s.of_x ? at->xline : at->yline, arithmetic_fault(s.what + std::string(why)).what());
     }
   }
 
-  // A number token; `line` is set to the line it stands on. The first X
-  // after a count written as a decimal is noted for messages.
+  // A number token; `line` is set to the line it stands on. The token is
+  // kept as written for messages; the first X after a count written as a
+  // decimal is noted for them.
   double value(const char* which, long& line) {
     double v = 0;
     std::string written;
     const bool noted = !count_written_.empty();
-    Scan got = scan_number(in_, v, noted ? &written : nullptr);
+    // Whether the token before runs on into this one, with no white space
+    // between them.
+    const int next = in_.get();
+    in_.unget(next);
+    const bool runs_on = next != eof && !is_space(next);
+    Scan got = scan_number(in_, v, &written);
     // A number token holds no line end: the line after it is its own.
     line = got == Scan::none ? next_line() : in_.line();
     if (got == Scan::none) {
+      if (runs_on && !noted) {
+        std::string cut = cut_short(which);
+        if (!cut.empty()) fail(line, cut);
+      }
       std::string at = found_text();
       if (noted) note_count(at);
       fail(line, std::string("expected a number for ") + which + ", found " +
@@ -200,7 +258,54 @@ class Reader {
     if (got == Scan::range) {
       fail(line, std::string("the value of ") + which + " is beyond the range of a double");
     }
+    last_ = {written, which[0], pair_};
     return v;
+  }
+
+  // The refusal of a value whose place the token before it runs into ("0x1p3"
+  // is read as 0 for X, and "x1p3" is left for Y): what was read of the whole
+  // run and what is left. Empty when that token's text is not at hand.
+  std::string cut_short(const char* which) {
+    std::string what, before;
+    if (which[0] == 'Y') {
+      what = "X";
+      before = last_.text;
+    } else if (pair_ == 1) {
+      what = "the count of pairs";
+      before = count_text_;
+    } else {
+      what = "Y of pair " + std::to_string(pair_ - 1);
+      before = last_.pair == pair_ - 1 && last_.which == 'Y' ? last_.text : token_before();
+    }
+    if (before.empty()) return before;
+    std::string rest = text_at(in_);
+    return what + " was read as \"" + before + "\" from \"" + before + rest + "\", and \"" + rest +
+           "\" is not a number for " + which;
+  }
+
+  // The number token that ends at the current point, as written, when the
+  // block path took it (a token of this block, then): the last token of the
+  // run of characters other than white space that ends here, read again.
+  // Empty unless that run is all number tokens.
+  std::string token_before() {
+    std::string_view done = in_.taken();
+    std::size_t from = done.size();
+    while (from > 0 && !is_space(static_cast<unsigned char>(done[from - 1]))) --from;
+    TextIn run{done.substr(from)};
+    std::string token;
+    double v = 0;
+    for (std::string t; scan_number(run, v, &t) != Scan::none;) token = t;
+    return run.get() == eof ? token : std::string();
+  }
+
+  // What a refusal of the count adds when characters other than white space
+  // follow the count at once ("0x3", "2.5"): the whole token as written, and
+  // what was read of it, `as`.
+  std::string count_cut(const std::string& written, const std::string& as) {
+    const int next = in_.get();
+    in_.unget(next);
+    if (next == eof || is_space(next)) return "";
+    return " (the count \"" + written + text_at(in_) + "\" was read as " + as + ")";
   }
 
   // What a refusal adds once a count was written as a decimal and `rest`
@@ -250,26 +355,40 @@ class Reader {
     throw data_fault(where + ": " + what + note_);
   }
 
+  // A pair with a value outside 2^-256 to 2^256, and the lines of its values.
+  struct Odd {
+    long pair;
+    long xline, yline;
+  };
+
   TextIn& in_;
   int choice_;
+  std::vector<Pair> kept_;  // the current group's pairs as transformed
+  std::vector<Odd> odd_;    // its pairs with such a value
   std::string label_;
   long pair_ = 0;
   std::string count_written_;  // a count followed by the rest of a number, until its first X
   long count_n_ = 0;           // that count
   std::string note_;           // what every refusal adds about such counts
+  std::string count_text_;     // the count of the current group, as written
+  struct Token {
+    std::string text;  // as written
+    char which = 0;    // 'X' or 'Y'
+    long pair = 0;
+  } last_;  // the last value read by `value` in this group
 };
 
 }  // namespace
 
-std::string read_groups(TextIn& ip, int choice, Groups& g, bool described) {
+std::string read_groups(TextIn& ip, int choice, Data& d, bool described) {
   if (!described && skipws(ip) == eof) {
     throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"
                      " and has no groups");
   }
   Reader reader(ip, choice);
-  reader.group(g, 0);
-  reader.group(g, 1);
+  reader.group(d, 0);
+  reader.group(d, 1);
   return reader.note();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/textio.h"
-#include "stats/sums.h"
+#include "stats/accurate.h"
 
 namespace eqreg {
 
@@ -15,12 +15,13 @@ inline constexpr long max_count = 32767;    // pairs of both groups together
 
 // Reads both groups from `ip`, which stands after the description lines;
 // `described` says whether all three of them were there. On return each
-// group's name, count, sums, correction factors and means are set. Nothing
-// after the second group's last Y value is read. A file that breaks the
+// group's name, count, usual sums, correction factors and means are set,
+// and so are its sums about its origin (accurate.h). Nothing after the
+// second group's last Y value is read. A file that breaks the
 // format or the limits of the analysis is refused with a data Fault that
 // names its line, its group and what was expected and found. Returns what a
 // later refusal of the data set must add to its message: how a count written
 // as a decimal was read, or nothing.
-std::string read_groups(TextIn& ip, int choice, Groups& g, bool described);
+std::string read_groups(TextIn& ip, int choice, Data& d, bool described);
 
 }  // namespace eqreg

@@ -72,6 +72,12 @@ class TextIn {
     line_ = line;
   }
 
+  // The bytes of the current block already taken, when no character has
+  // been put back (otherwise none): what a message may look back on.
+  std::string_view taken() const {
+    return nback_ == 0 ? std::string_view(block_, pos_) : std::string_view();
+  }
+
   // The line, counted from 1, on which the next character stands.
   long line() const { return line_; }
   // Once the input has ended: the line on which its last character stands.

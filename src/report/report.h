@@ -3,7 +3,10 @@
 // only place and render quantities that the statistics have formed.
 #pragma once
 
+#include <string>
+
 #include "input/textio.h"
+#include "stats/accurate.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 
@@ -26,6 +29,12 @@ void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l
 
 // The line that ends a report whose analysis could not be carried out.
 void write_refusal(TextOut& op, const std::string& message);
+
+// The note for standard error when the report is formed from the sums about
+// the origins: why (the digits the usual sums lose), what was done (the
+// origins), and any error mean square taken as zero. `usual_failed` says
+// that the usual sums could not form the report at all.
+std::string accurate_note(const Data& d, const Results& accurate, bool usual_failed);
 
 // A value as the report renders it: an IEEE negative zero carries no sign.
 inline double shown(double v) { return v == 0 ? 0.0 : v; }

@@ -28,11 +28,7 @@ void addpair(Group& g, double x, double y) {
     g.xvar = g.xvar || x != g.x0;
     g.yvar = g.yvar || y != g.y0;
   }
-  g.xt = store(X(g.xt) + x);
-  g.yt = store(X(g.yt) + y);
-  g.ssx = store(X(g.ssx) + X(x) * x);
-  g.ssy = store(X(g.ssy) + X(y) * y);
-  g.spxy = store(X(g.spxy) + X(x) * y);
+  addsums(g, x, y);
 }
 
 void endgroup(Group& g) {
@@ -46,20 +42,23 @@ void endgroup(Group& g) {
 namespace {
 
 // Refuses a group whose corrected sum of squares of X or Y the arithmetic
-// could not form, before anything is fitted to it. The corrected sum is the
-// raw sum less the correction factor; when it is no larger than the rounding
-// error that n additions may have left in the raw sum (n * 2^-53 of it),
-// none of its digits can be trusted. The two are compared as a ratio, which
-// holds at every magnitude.
-void check_spread(const Group& g, const char* var, double ss, double cf, bool varies) {
+// could not form, before anything is fitted to it. The corrected sum `ss`
+// is the raw sum `raw` less the correction factor `cf`; when it is no
+// larger than the rounding error that n additions may have left in the raw
+// sum (n * 2^-53 of it), none of its digits can be trusted. The two are
+// compared as a ratio, which holds at every magnitude. Squares of values
+// that differ may also fall below the normal range of a double, where their
+// digits are lost. A correction factor there is no refusal of its own: its
+// error, at most 2^-1075, is below the last bit of any normal corrected sum.
+void check_spread(const Group& g, const char* var, double raw, double cf, double ss, bool varies) {
   if (!varies) return;
   std::string of = std::string(var) + " of group \"" + g.source + "\"";
-  const Range cf_range = range_of(cf);
-  if (cf_range == Range::beyond || range_of(ss) == Range::beyond) {
+  if (range_of(raw) == Range::beyond || range_of(cf) == Range::beyond ||
+      range_of(ss) == Range::beyond) {
     throw arithmetic_fault("the squares of the values of " + of +
                            " are beyond the range of a double");
   }
-  if (cf_range == Range::below) {
+  if (raw == 0 || range_of(raw) == Range::below || range_of(ss) == Range::below) {
     throw arithmetic_fault("the squares of the values of " + of +
                            " are below the normal range of a double");
   }
@@ -86,23 +85,30 @@ void fitline(double sp, double sx, double sy, double& b, double& r, const std::s
 }  // namespace
 
 void combine(Groups& g, Totals& t, Lines& l) {
+  const Groups raw = g;
+  combine(g, raw, t, l);
+}
+
+void combine(Groups& g, const Groups& across, Totals& t, Lines& l) {
   t = Totals{};
   for (std::size_t j = 0; j < 2; ++j) {
     Group& gj = g[j];
+    const Group& aj = across[j];
     t.totn = static_cast<count>(t.totn + gj.n);
 
     // Raw totals, before the group's own correction.
-    t.totssx = store(X(gj.ssx) + t.totssx);
-    t.totssy = store(X(gj.ssy) + t.totssy);
-    t.totspxy = store(X(gj.spxy) + t.totspxy);
-    t.totx = store(X(gj.xt) + t.totx);
-    t.toty = store(X(gj.yt) + t.toty);
+    t.totssx = store(X(aj.ssx) + t.totssx);
+    t.totssy = store(X(aj.ssy) + t.totssy);
+    t.totspxy = store(X(aj.spxy) + t.totspxy);
+    t.totx = store(X(aj.xt) + t.totx);
+    t.toty = store(X(aj.yt) + t.toty);
 
+    const double rawx = gj.ssx, rawy = gj.ssy;
     gj.ssx = store(X(gj.ssx) - gj.cfx);
     gj.ssy = store(X(gj.ssy) - gj.cfy);
     gj.spxy = store(X(gj.spxy) - gj.cfxy);
-    check_spread(gj, "X", gj.ssx, gj.cfx, gj.xvar);
-    check_spread(gj, "Y", gj.ssy, gj.cfy, gj.yvar);
+    check_spread(gj, "X", rawx, gj.cfx, gj.ssx, gj.xvar);
+    check_spread(gj, "Y", rawy, gj.cfy, gj.ssy, gj.yvar);
 
     fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j], "group \"" + gj.source + "\"");
     l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);
@@ -112,9 +118,9 @@ void combine(Groups& g, Totals& t, Lines& l) {
     t.pldspxy = store(X(gj.spxy) + t.pldspxy);
 
     // Formed afresh from the group's sums, not from its correction factors.
-    t.ssbx = store(X(gj.xt) * gj.xt / gj.n + t.ssbx);
-    t.ssby = store(X(gj.yt) * gj.yt / gj.n + t.ssby);
-    t.spbxy = store(X(gj.xt) * gj.yt / gj.n + t.spbxy);
+    t.ssbx = store(X(aj.xt) * aj.xt / gj.n + t.ssbx);
+    t.ssby = store(X(aj.yt) * aj.yt / gj.n + t.ssby);
+    t.spbxy = store(X(aj.xt) * aj.yt / gj.n + t.spbxy);
   }
 
   t.ssbx = store(X(t.ssbx) - X(t.totx) * t.totx / t.totn);

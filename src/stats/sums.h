@@ -1,7 +1,8 @@
 // Per-group sums, means and regression lines; pooled within-group,
 // between-group and total sums; the lines of the pooled groups and of all
-// data combined. All corrected sums come from the correction-factor method,
-// in one pass over the data.
+// data combined. All corrected sums come from the correction-factor method:
+// raw sums of the values (or of the values taken about an origin, see
+// accurate.h) less the squared total divided by the count.
 #pragma once
 
 #include <array>
@@ -75,15 +76,31 @@ using Groups = std::array<Group, 2>;
 
 // Start of a group: its five sums set to zero.
 void startgroup(Group& g);
-// One pair added into the group's sums.
+// One pair added into the group's five sums, and into the test of equal
+// values.
 void addpair(Group& g, double x, double y);
+
+// The five sums alone: sum X, sum Y, sum X*X, sum Y*Y, sum X*Y.
+inline void addsums(Group& g, double x, double y) {
+  g.xt = store(X(g.xt) + x);
+  g.yt = store(X(g.yt) + y);
+  g.ssx = store(X(g.ssx) + X(x) * x);
+  g.ssy = store(X(g.ssy) + X(y) * y);
+  g.spxy = store(X(g.spxy) + X(x) * y);
+}
 // End of a group: its correction factors and means.
 void endgroup(Group& g);
 
 // When both groups are read: corrects each group's sums (refusing, with a
-// data Fault, a group whose spread of X or Y the arithmetic lost), fits its line,
-// and forms the pooled, between-group and total sums, the pooled slope, the
-// line of all data combined and the grand means.
+// data Fault, a group whose spread of X or Y the arithmetic lost), fits its
+// line, and forms the pooled, between-group and total sums, the pooled
+// slope, the line of all data combined and the grand means.
+//
+// The group's own sums in `g` give its corrected sums and its line; the
+// raw sums in `across`, taken about one origin for both groups, give the
+// between-group and total sums. For the usual sums both are the sums of the
+// values themselves (about zero), and the first form passes them once.
+void combine(Groups& g, const Groups& across, Totals& t, Lines& l);
 void combine(Groups& g, Totals& t, Lines& l);
 
 }  // namespace eqreg

@@ -7,7 +7,18 @@
 
 namespace eqreg {
 
-Anova analyse(const Groups& g, const Totals& t) {
+namespace {
+
+// An error sum of squares within its rounding bound is taken as zero.
+bool within(double& ss, double bound) {
+  if (!(bound > 0) || !(std::fabs(ss) <= bound)) return false;
+  ss = 0.0;
+  return true;
+}
+
+}  // namespace
+
+Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
   Anova v;
   double resss = 0.0;
   count resdf = 0;
@@ -27,6 +38,7 @@ Anova analyse(const Groups& g, const Totals& t) {
 
   // Deviations from the separate lines; their mean square is the error
   // mean square of the test for slopes.
+  v.resss_rounding = within(resss, bounds.resss);
   double resms = store(X(resss) / resdf);
   v.total = {resdf, resss, resms};
   double f1 = resms;
@@ -35,6 +47,7 @@ Anova analyse(const Groups& g, const Totals& t) {
   v.plddf = plddf;
   count resdf1 = static_cast<count>(plddf - 1);
   double resss1 = store(X(t.pldssy) - X(t.pldspxy) * t.pldspxy / t.pldssx);
+  v.resss1_rounding = within(resss1, bounds.resss1);
   resms = store(X(resss1) / resdf1);
   v.pld = {resdf1, resss1, resms};
   double f2 = resms;

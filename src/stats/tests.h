@@ -43,10 +43,30 @@ struct Anova {
   // Difference between corrected means: nd, dvss-resss1,
   // dvms = (dvss-resss1)/nd, f[2] = dvms / (resss1/resdf1).
   Difference means;
+  // Whether resss (resss1) lay within its rounding bound and was taken as
+  // zero, so that the F ratio for slopes (corrected means) is reported as 0.
+  bool resss_rounding = false;
+  bool resss1_rounding = false;
+};
+
+// What rounding alone can leave in resss and in resss1 (see accurate.h): an
+// error sum of squares no larger than its bound is taken as zero. The usual
+// sums have no such bounds (0): their test keeps an exact zero only.
+struct Bounds {
+  double resss = 0;
+  double resss1 = 0;
 };
 
 // Forms the table from the corrected sums of `combine`.
-Anova analyse(const Groups& g, const Totals& t);
+Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds = {});
+
+// Everything the report prints, from one set of sums.
+struct Results {
+  Groups g;
+  Totals t;
+  Lines l;
+  Anova v;
+};
 
 // Refuses results that the arithmetic could not carry: a quantity to be
 // reported that is beyond the range of a double or in its subnormal range.

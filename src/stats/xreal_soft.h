@@ -50,6 +50,8 @@ struct xsum_product {
 
 inline xwide X(double v) { return {v}; }
 inline xsum_doubles operator+(xwide a, double b) { return {a.v, b}; }
+// a - b is a + (-b): the same exact value, so the same roundings.
+inline xsum_doubles operator-(xwide a, double b) { return {a.v, -b}; }
 inline xsum operator+(xwide a, softx b) { return {a.v, b}; }
 inline xproduct operator*(xwide a, double b) { return {a.v, b}; }
 inline xsum_product operator+(xwide a, xproduct b) { return {a.v, b.x, b.y}; }

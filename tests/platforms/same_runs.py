@@ -64,6 +64,38 @@ LOGGED = {
     "logged_wide": logged(2, 1e-5, 1e7, 3000),
 }
 
+# Data whose values share most of their digits (tests/accuracy): the same
+# report, from the sums about the origins, and the same note. A logged
+# model can be compared where both arithmetics store every logarithm alike:
+# the x87 logarithm of this machine's C library (logl, which the native build
+# computes bit for bit) against the correctly rounded one of the software
+# arithmetic, by mpmath.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "accuracy"))
+import datasets  # noqa: E402
+
+
+def logs_agree(groups, choice):
+    try:
+        import ctypes
+        import mpmath  # noqa: F401
+        logl = ctypes.CDLL("libm.so.6").logl
+        logl.restype = ctypes.c_longdouble
+        logl.argtypes = [ctypes.c_longdouble]
+    except (ImportError, OSError):
+        return False
+    for _name, pairs in groups:
+        for x, y in pairs:
+            for v, logged in ((x, choice in (1, 2)), (y, choice in (1, 3))):
+                if logged and float(logl(float(v))) != datasets.log_as_stored(v):
+                    return False
+    return True
+
+
+ILL = {}
+for name, (groups, choice) in datasets.ill_conditioned().items():
+    if choice == 4 or logs_agree(groups, choice):
+        ILL[name] = (datasets.text_of(groups), choice)
+
 # Answers that are refused before a run, then a good one (the data file is
 # good.dat): a missing file, the data file's own name as the report, a
 # choice out of range, and answers that end too early.
@@ -140,6 +172,8 @@ def main():
         for choice in (1, 2, 3):
             runs.append((f"{name}, choice {choice}", {"d.dat": text.encode()},
                          f"d.dat r.txt {choice}\n"))
+    for name, (text, choice) in ILL.items():
+        runs.append((f"{name}, choice {choice}", {"d.dat": text.encode()}, f"d.dat r.txt {choice}\n"))
     for name, (text, choice) in REFUSED.items():
         runs.append((name, {"d.dat": text.encode("latin-1")}, f"d.dat r.txt {choice}\n"))
     for name, answers in DIALOGUES.items():

@@ -1,0 +1,270 @@
+// The sums about the origins: the same results whatever the offset of the
+// data; the usual report kept wherever it prints the same figures; the
+// comparison's tolerance; the list of printed figures against the report's
+// own formats. (The reports of ill-conditioned data against exact
+// arithmetic are tests/accuracy/accuracy_test.py.)
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/run.h"
+#include "input/groups.h"
+#include "input/textio.h"
+#include "report/figures.h"
+#include "report/report.h"
+#include "stats/accurate.h"
+
+#include "testkit.h"
+
+namespace {
+
+using namespace eqreg;
+namespace fs = std::filesystem;
+
+const std::string description = "d1\nd2\nd3\n";
+
+// Both groups of a data file, read as the program reads them.
+Data data_of(const std::string& text, int choice = 4) {
+  TextIn ip{std::string_view(text)};
+  std::string heading;
+  TextOut op(heading);
+  bool described = write_heading(ip, op, choice);
+  Data d;
+  read_groups(ip, choice, d, described);
+  return d;
+}
+
+// The report as the program writes it, and the note it gives.
+struct Written {
+  std::string report;
+  std::string note;
+};
+Written written(const std::string& text, int choice) {
+  TextIn ip{std::string_view(text)};
+  Written w;
+  TextOut op(w.report);
+  w.note = write_report(ip, op, choice);
+  return w;
+}
+
+// The tables written from one set of results.
+std::string tables(const Results& r) {
+  std::string out;
+  TextOut op(out);
+  write_anova(op, r.g, r.t, r.l, r.v);
+  write_summary(op, r.g, r.t, r.l);
+  return out;
+}
+
+std::string pair_lines(const std::vector<std::pair<double, double>>& pairs, double dx) {
+  std::string out;
+  char buf[80];
+  for (auto [x, y] : pairs) {
+    std::snprintf(buf, sizeof buf, "%.17g %.17g\n", x + dx, y);
+    out += buf;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- offsets
+
+TEST(SumsAboutTheOrigins, GiveTheSameFiguresWhateverTheOffsetOfX) {
+  // Values in eighths, so that every shifted value is the same double
+  // shifted exactly: the analysis must not change with the offset, which
+  // the usual sums lose from 2^30 on.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> eighths(0, 800);
+  std::normal_distribution<double> noise(0, 0.5);
+  std::vector<std::pair<double, double>> a, b;
+  for (int i = 0; i < 40; ++i) {
+    double x = eighths(random) / 8.0;
+    a.emplace_back(x, std::round((3 + 0.2 * x + noise(random)) * 8) / 8);
+  }
+  for (int i = 0; i < 30; ++i) {
+    double x = eighths(random) / 8.0;
+    b.emplace_back(x, std::round((4 + 0.25 * x + noise(random)) * 8) / 8);
+  }
+  auto text = [&](double dx) {
+    return description + "A 40\n" + pair_lines(a, dx) + "B 30\n" + pair_lines(b, dx);
+  };
+  const Results near = usual_results(data_of(text(0)));
+  for (double dx : {0x1p20, 0x1p30, 0x1p40}) {
+    const Results far = accurate_results(data_of(text(dx)));
+    SCOPED_TRACE(dx);
+    auto close = [](double got, double want, const char* what) {
+      EXPECT_NEAR(got, want, 1e-11 * std::fmax(1, std::fabs(want))) << what;
+    };
+    auto moved = [](double got, long double want, double slack, const char* what) {
+      EXPECT_LE(std::fabs(got - want), 4 * 0x1p-53 * std::fabs(got) + slack) << what;
+    };
+    for (std::size_t j = 0; j < 2; ++j) {
+      close(far.g[j].ssx, near.g[j].ssx, "SS-X");
+      close(far.g[j].spxy, near.g[j].spxy, "SP");
+      close(far.g[j].ssy, near.g[j].ssy, "SS-Y");
+      close(far.l.b[j], near.l.b[j], "b");
+      close(far.l.r[j], near.l.r[j], "r");
+      // The mean moves with X, and the intercept by -b dx, each to within
+      // the last bits of its double (and of b, times dx).
+      moved(far.g[j].xmn, near.g[j].xmn + static_cast<long double>(dx), 0, "mean of X");
+      moved(far.l.a[j], near.l.a[j] - static_cast<long double>(near.l.b[j]) * dx,
+            1e-13 * std::fabs(near.l.b[j]) * dx, "a");
+    }
+    close(far.t.ssbx, near.t.ssbx, "between SS-X");
+    close(far.t.spbxy, near.t.spbxy, "between SP");
+    close(far.t.totssx, near.t.totssx, "total SS-X");
+    moved(far.t.totxmn, near.t.totxmn + static_cast<long double>(dx), 0, "grand mean of X");
+    close(far.v.slopes.f, near.v.slopes.f, "F for slopes");
+    close(far.v.means.f, near.v.means.f, "F for corrected means");
+  }
+}
+
+TEST(SumsAboutTheOrigins, GroupsFarApartKeepTheirOwnSpread) {
+  // Two groups a million apart in X, each with a spread of a few units:
+  // each is summed about its own origin, and the sums across the groups
+  // about the first group's.
+  const std::string text = description + "A 4\n1 1\n2 3\n3 2\n4 5\nB 4\n" +
+                           "1000001 2\n1000002 2.5\n1000003 4\n1000004 4.5\n";
+  const Results r = accurate_results(data_of(text));
+  // By hand: group A, SS-X 5, SP 5.5, SS-Y 8.75; group B, SS-X 5, SP 4.5,
+  // SS-Y 4.25. Between: n0 n1 / N (mean difference)^2 = 2 * 1e6^2.
+  EXPECT_DOUBLE_EQ(r.g[0].ssx, 5);
+  EXPECT_DOUBLE_EQ(r.g[0].spxy, 5.5);
+  EXPECT_DOUBLE_EQ(r.g[0].ssy, 8.75);
+  EXPECT_DOUBLE_EQ(r.g[1].ssx, 5);
+  EXPECT_DOUBLE_EQ(r.g[1].spxy, 4.5);
+  EXPECT_DOUBLE_EQ(r.g[1].ssy, 4.25);
+  EXPECT_DOUBLE_EQ(r.t.ssbx, 2e12);
+  EXPECT_DOUBLE_EQ(r.g[1].xmn, 1000002.5);
+  // a of B: 3.25 - 0.9 * 1000002.5.
+  EXPECT_NEAR(r.l.a[1], 3.25 - 0.9 * 1000002.5, 1e-8);
+}
+
+// ---------------------------------------------------------------- the usual report kept
+
+TEST(UsualReport, WellConditionedDataKeepItAndGetNoNote) {
+  std::vector<std::pair<std::string, std::string>> sets;
+  for (const auto& entry : fs::directory_iterator(EQREG_EXAMPLES)) {
+    if (entry.path().extension() == ".dat") {
+      sets.emplace_back(entry.path().filename().string(), testkit::slurp(entry.path()));
+    }
+  }
+  // Moderate data as people have them: two decimals, no offset.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> x_of(1, 100);
+  std::normal_distribution<double> noise(0, 3);
+  for (int k = 0; k < 20; ++k) {
+    std::string text = description;
+    for (const char* name : {"MALE", "FEMALE"}) {
+      const int n = 5 + k * 9;
+      text += std::string(name) + " " + std::to_string(n) + "\n";
+      char buf[64];
+      for (int i = 0; i < n; ++i) {
+        double x = x_of(random);
+        std::snprintf(buf, sizeof buf, "%.2f %.2f\n", x,
+                      std::fmax(0.5, 4 + 0.7 * x + noise(random)));
+        text += buf;
+      }
+    }
+    sets.emplace_back("moderate " + std::to_string(k), text);
+  }
+  for (const auto& [name, text] : sets) {
+    for (int choice = 1; choice <= 4; ++choice) {
+      SCOPED_TRACE(name + ", choice " + std::to_string(choice));
+      Written w = written(text, choice);
+      EXPECT_EQ(w.note, "");
+      const std::string usual = tables(usual_results(data_of(text, choice)));
+      ASSERT_GE(w.report.size(), usual.size());
+      EXPECT_EQ(w.report.substr(w.report.size() - usual.size()), usual);
+    }
+  }
+}
+
+TEST(UsualReport, IsReplacedWithANoteWhereItsFiguresDiffer) {
+  // Hours as Julian dates: the usual sums keep no digit of SS-X.
+  std::string text = description + "A 5\n";
+  for (int i = 0; i < 5; ++i)
+    text += "2460000." + std::to_string(1 + 2 * i) + " " + std::to_string(i * i) + "\n";
+  text += "B 4\n2460000.2 1\n2460000.4 2\n2460000.6 2\n2460000.8 5\n";
+  Written w = written(text, 4);
+  EXPECT_EQ(w.note.rfind("note: the usual sums of squares and products lose ", 0), 0u) << w.note;
+  // The origins: each group's mean by the usual sums (the sum of A's X is
+  // stored as 12300002.500000002, so its mean reads 2460000.5000000005).
+  EXPECT_NE(w.note.find("X = 2460000.5000000005, Y = 6 in group \"A\""), std::string::npos)
+      << w.note;
+  EXPECT_NE(w.note.find("X = 2460000.5, Y = 2.5 in group \"B\""), std::string::npos) << w.note;
+  const Data d = data_of(text);
+  EXPECT_EQ(w.report.substr(w.report.size() - tables(accurate_results(d)).size()),
+            tables(accurate_results(d)));
+}
+
+// ---------------------------------------------------------------- the comparison
+
+TEST(Comparison, AFigureAgreesWithinOneUnitOfItsLastDigitOrAPartInABillion) {
+  // F for slopes prints with 2 decimals, SS-X of the first group with 4.
+  struct Case {
+    double f_usual, f_accurate, ssx_usual, ssx_accurate;
+    bool alike;
+  };
+  const Case cases[] = {
+      {1.00, 1.00, 5, 5, true},
+      {1.01, 1.00, 5, 5, true},       // one unit of 0.01
+      {1.0102, 1.00, 5, 5, false},    // beyond it
+      {1.00, 1.00, 5.0001, 5, true},  // one unit of 0.0001
+      {1.00, 1.00, 5.00011, 5, false},
+      {1e12 + 900, 1e12, 5, 5, true},  // 9e-10 of it
+      {1e12 + 1100, 1e12, 5, 5, false},
+      {std::nan(""), 1.00, 5, 5, false},  // no number never agrees
+  };
+  for (const Case& c : cases) {
+    Results a{}, u{};
+    a.v.slopes.f = c.f_accurate;
+    u.v.slopes.f = c.f_usual;
+    a.g[0].ssx = c.ssx_accurate;
+    u.g[0].ssx = c.ssx_usual;
+    EXPECT_EQ(prints_alike(u, a), c.alike) << c.f_usual << " " << c.ssx_usual;
+  }
+}
+
+TEST(Comparison, TheListOfFiguresHasTheDigitsTheReportPrints) {
+  // Each figure moved by one unit of its listed last digit changes the
+  // report; moved by a tenth of the finest digit listed for it (a slope is
+  // printed twice), nothing changes. So the list holds every printed
+  // figure, at its own precision.
+  Results base{};
+  base.g[0].source = "A";
+  base.g[1].source = "B";
+  const std::string before = tables(base);
+  struct Listed {
+    std::ptrdiff_t at;  // the figure's place in the results
+    int decimals;
+  };
+  std::vector<Listed> listed;
+  const char* const origin = reinterpret_cast<const char*>(&base);
+  each_figure(base, [&](const double& v, int decimals) {
+    listed.push_back({reinterpret_cast<const char*>(&v) - origin, decimals});
+  });
+  auto moved_report = [&](std::ptrdiff_t at, double by) {
+    Results moved = base;
+    *reinterpret_cast<double*>(reinterpret_cast<char*>(&moved) + at) = by;
+    return tables(moved);
+  };
+  for (const Listed& f : listed) {
+    int finest = f.decimals;
+    for (const Listed& g : listed) {
+      if (g.at == f.at && g.decimals > finest) finest = g.decimals;
+    }
+    SCOPED_TRACE("the figure at byte " + std::to_string(f.at));
+    EXPECT_NE(moved_report(f.at, std::pow(10.0, -f.decimals)), before);
+    EXPECT_EQ(moved_report(f.at, 0.1 * std::pow(10.0, -finest)), before);
+  }
+  // The analysis-of-variance table prints 35 numbers besides its counts,
+  // the summary table 15.
+  EXPECT_EQ(listed.size(), 50u);
+}
+
+}  // namespace
