@@ -361,6 +361,94 @@ TEST(Terminal, Sequences) {
   }
 }
 
+// The bytes of a redraw, replayed on a grid as a terminal takes them: the
+// clear, the cursor positionings, and characters as single bytes.
+Grid replayed(const std::string& bytes) {
+  Grid g;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes.compare(i, 7, "\x1b[H\x1b[2J") == 0) {
+      g.clear();
+      i += 7;
+    } else if (bytes[i] == '\x1b') {
+      int row = 0, col = 0;
+      std::size_t end = bytes.find('H', i);
+      EXPECT_EQ(std::sscanf(bytes.substr(i, end - i).c_str(), "\x1b[%d;%d", &row, &col), 2);
+      g.gotoxy(col, row);
+      i = end + 1;
+    } else {
+      g.put(std::string(1, bytes[i++]));
+    }
+  }
+  return g;
+}
+
+// After a stop the terminal draws the screen again from what it keeps of
+// its cells: replayed, the redraw gives the grid that the drawing gave, the
+// cursor where the drawing left it. The drawing holds what a redraw must
+// get right: texts over the frame, a text carried past column 80 to the
+// next row, a line end in row 25 that scrolls the screen.
+TEST(Terminal, RedrawGivesTheScreenAsDrawn) {
+  auto draw = [](Screen& s, bool scroll) {
+    draw_menu(s);
+    s.gotoxy(15, 24);
+    s.put("\a\afile \"x\" not found\n");
+    s.gotoxy(76, 20);
+    s.put("wrapped");
+    if (scroll) {
+      s.gotoxy(1, 25);
+      s.put("below\n");
+    }
+    s.gotoxy(20, 18);
+    s.put("Enter your choice : ");
+  };
+  for (bool scroll : {false, true}) {
+    Grid want;
+    draw(want, scroll);
+    Terminal t(Glyphs::cp437);
+    std::string bytes = terminal_bytes([&] {
+      draw(t, scroll);
+      t.flush();
+      redraw_screen();
+    });
+    std::size_t last_clear = bytes.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(last_clear, std::string::npos);
+    EXPECT_EQ(bytes.find('\a', last_clear), std::string::npos) << "the redraw rings no bell";
+    Grid got = replayed(bytes.substr(last_clear));
+    for (int row = 1; row <= screen_rows; ++row) {
+      EXPECT_EQ(got.line(row, Glyphs::cp437), want.line(row, Glyphs::cp437))
+          << "row " << row << (scroll ? ", scrolled" : "");
+    }
+    EXPECT_EQ(got.col(), 40);
+    EXPECT_EQ(got.row(), 18);
+  }
+}
+
+#ifndef _WIN32
+// Under UTF-8 a cell holds a whole character: a wide one takes two, a
+// combining mark joins the one before it, and a character written over half
+// of a wide one blanks the other half, as terminals do.
+TEST(Terminal, RedrawKeepsWideAndCombiningCharacters) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  Terminal t(Glyphs::utf8);
+  std::string bytes = terminal_bytes([&] {
+    t.clear();
+    t.gotoxy(1, 1);
+    t.put("\u4E2D\u6587e\u0301");  // two wide characters, e with an acute accent
+    t.gotoxy(2, 1);
+    t.put("a");  // over the right half of the first
+    t.gotoxy(1, 3);
+    t.put("\u00C4");
+    t.flush();
+    redraw_screen();
+  });
+  std::setlocale(LC_CTYPE, "C");
+  std::size_t last_clear = bytes.rfind("\x1b[H\x1b[2J");
+  ASSERT_NE(last_clear, std::string::npos);
+  EXPECT_EQ(bytes.substr(last_clear),
+            "\x1b[H\x1b[2J\x1b[1;1H a\u6587e\u0301\x1b[3;1H\u00C4\x1b[3;2H");
+}
+#endif
+
 // The character set follows the locale on POSIX systems; on Windows it
 // follows the console's code page instead.
 #ifndef _WIN32

@@ -181,6 +181,28 @@ class ProgramRun : public testing::Test {
     return o;
   }
 
+  // Runs the program on good.dat with `report` as its report name, its
+  // keyboard a FIFO that the shell holds open, so that it waits at the
+  // choice prompt with the report open; `before` is a shell command run
+  // first, `meanwhile` one run while it waits. Then 4 is answered.
+  Outcome run_held(const std::string& report, const std::string& before,
+                   const std::string& meanwhile) const {
+    std::string d = dir_.string();
+    std::string cmd = "cd '" + d + "' && rm -f keys && mkfifo keys && { " + before +
+                      "\n LC_ALL=C timeout 60 " + EQREG_COMMAND +
+                      " <keys >screen 2>errors & pid=$!; exec 3>keys; printf '%s\\n' 'good.dat " +
+                      report + "' >&3; n=0; until grep -aq 'Enter your choice' screen; do " +
+                      "n=$((n+1)); [ $n -lt 600 ] || break; sleep 0.05; done\n" + meanwhile +
+                      "\n printf '4\\n' >&3; exec 3>&-; wait $pid; echo $? >status; }";
+    EXPECT_EQ(testkit::shell(cmd), 0) << cmd;
+    Outcome o;
+    o.status = std::atoi(read("status").c_str());
+    o.screen = read("screen");
+    o.errors = read("errors");
+    EXPECT_NE(o.status, 124) << "the program did not end within 60 s";
+    return o;
+  }
+
   fs::path dir_;
 };
 
@@ -642,6 +664,102 @@ TEST_F(ProgramRun, ReportInFolderWithoutWritePermission) {
   EXPECT_FALSE(fs::exists(path("locked/r.txt")));
   EXPECT_EQ(read("readonly.txt"), "keep\n");
   EXPECT_TRUE(is_complete_report(read("open/r.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// A report while its run waits at the choice prompt: another run, another
+// writer, or someone who deletes or replaces it meanwhile.
+
+// A second run, in the folder, with its answers piped in; its outcome in
+// files ending in "2".
+std::string second_run(const std::string& answers) {
+  return "printf '%s\\n' '" + answers + "' | LC_ALL=C timeout 60 " + EQREG_COMMAND +
+         " >screen2 2>errors2; echo $? >status2";
+}
+
+TEST_F(ProgramRun, ReportHeldByAnotherRunIsRefusedAndCutToItsLength) {
+  // While the first run waits, a writer appends 100000 bytes to its report
+  // and a second run names it: the second is refused and leaves the file
+  // as it is; the first run's report is cut to what it wrote.
+  write("good.dat", described + good_groups);
+  Outcome o = run_held("r.txt", "",
+                       "head -c 100000 /dev/zero | tr '\\0' x >>r.txt; " +
+                           second_run("good.dat r.txt r2.txt 4") + "; wc -c <r.txt >during");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("status2"), "0\n") << read("errors2");
+  std::vector<std::string> shown = row24_messages(read("screen2"));
+  ASSERT_EQ(shown.size(), 1u) << read("errors2");
+  EXPECT_EQ(shown[0], "file \"r.txt\" cannot be written: it is being written by another run");
+  EXPECT_EQ(std::atoi(read("during").c_str()), 100000) << "the second run emptied nothing";
+  EXPECT_TRUE(is_complete_report(read("r2.txt")));
+  EXPECT_TRUE(is_complete_report(read("r.txt"))) << "the other writer's bytes are cut off";
+}
+
+TEST_F(ProgramRun, NullDeviceAndPipesAreNotHeld) {
+  // Two runs at once on the null device, and on one named pipe with one
+  // reader: neither is refused, and the pipe's reader gets both reports.
+  write("good.dat", described + good_groups);
+  Outcome o = run_held("/dev/null", "", second_run("good.dat /dev/null 4"));
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("status2"), "0\n") << read("errors2");
+  EXPECT_TRUE(row24_messages(read("screen2")).empty()) << read("errors2");
+
+  // The shell holds the pipe open for reading too, so that the first run
+  // never meets it without a reader; cat reads both reports.
+  o = run_held("out", "mkfifo out && exec 4<>out && { cat out >got 4<&- & }",
+               second_run("good.dat out 4"));
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("status2"), "0\n") << read("errors2");
+  EXPECT_TRUE(row24_messages(read("screen2")).empty()) << read("errors2");
+  for (int i = 0; i < 100 && testkit::lines_of(read("got")).size() < 86; ++i) usleep(50000);
+  EXPECT_EQ(testkit::lines_of(read("got")).size(), 86u) << "two whole reports";
+}
+
+TEST_F(ProgramRun, ReportNameMustStillLeadToTheReport) {
+  struct Case {
+    const char* what;
+    const char* report;
+    const char* before;
+    const char* meanwhile;
+    bool kept;
+    const char* left;  // what the report's name then holds, if it is looked at
+  };
+  const Case cases[] = {
+      {"deleted", "r.txt", "", "rm r.txt", false, nullptr},
+      {"replaced by another file", "r.txt", "", "printf other >o.txt && mv o.txt r.txt", false,
+       "other"},
+      {"moved away", "r.txt", "", "mv r.txt moved.txt", false, nullptr},
+      {"its folder removed", "sub/r.txt", "mkdir sub", "rm -r sub", false, nullptr},
+      {"given a second name", "r.txt", "", "ln r.txt also.txt", true, nullptr},
+      {"named by a symbolic link", "link.txt", "ln -s r.txt link.txt", "", true, nullptr},
+  };
+  write("good.dat", described + good_groups);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::shell("cd '" + path("").string() + "' && rm -rf r.txt o.txt moved.txt also.txt " +
+                   "link.txt sub");
+    Outcome o = run_held(c.report, c.before, c.meanwhile);
+    std::vector<std::string> errors = error_lines(o.errors);
+    if (c.kept) {
+      EXPECT_EQ(o.status, 0) << o.errors;
+      EXPECT_TRUE(completed(o));
+      EXPECT_TRUE(is_complete_report(read(c.report)));
+      continue;
+    }
+    if (c.left != nullptr) {
+      EXPECT_EQ(read(c.report), c.left) << "the file put in the report's place is left alone";
+    }
+    EXPECT_EQ(o.status, 2);
+    EXPECT_FALSE(completed(o));
+    ASSERT_EQ(errors.size(), 1u) << o.errors;
+    EXPECT_EQ(errors[0], "the report \"" + std::string(c.report) +
+                             "\" was lost: its name no longer leads to the file written "
+                             "(deleted, moved or replaced)");
+    std::vector<std::string> shown = row24_messages(o.screen);
+    ASSERT_FALSE(shown.empty());
+    expect_shortened_from(shown.back(), errors[0]);
+    EXPECT_EQ(o.screen.substr(o.screen.size() - 7), "\x1b[25;1H");
+  }
 }
 
 // ---------------------------------------------------------------------------

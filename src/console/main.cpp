@@ -48,6 +48,10 @@ int main() {
   platform::ignore_write_signals();
   Terminal screen(locale_glyphs());
   platform::on_interrupt(leave);
+  // A run stopped by job control (Ctrl-Z) leaves the cursor below the
+  // screen for the shell, and draws its whole screen again when it is
+  // brought back with `fg`. Output that is no terminal gets no redraw.
+  if (platform::is_terminal(1)) platform::on_suspend(park_screen, redraw_screen);
   Keyboard keys(stdin);
   keys.end_at_ctrl_z(platform::ctrl_z_ends_keyboard());
   ask_for_room(screen, keys);

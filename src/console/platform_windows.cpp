@@ -268,6 +268,10 @@ bool draw_by_calls(HANDLE out, const char* data, std::size_t size) {
 
 }  // namespace
 
+// Windows has no job control: a console program is never stopped and
+// continued behind its back.
+void on_suspend(void (* /*stopping*/)(), void (* /*resumed*/)()) {}
+
 Charset console_charset() {
   HANDLE out = handle_of(1);
   if (is_console(out)) {
@@ -491,6 +495,26 @@ Report open_report(const std::string& name, const FileId& data) {
   }
   _close(fd);
   return r;
+}
+
+int cut_report(std::FILE* file) {
+  int fd = _fileno(file);
+  if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
+  // Every byte has been sent, so the descriptor stands where this run's
+  // writing ended.
+  __int64 end = _telli64(fd);
+  if (end < 0) return errno;
+  return _chsize_s(fd, end);
+}
+
+bool still_named(std::FILE* file, const std::string& name) {
+  HANDLE h = handle_of(_fileno(file));
+  if (GetFileType(h) != FILE_TYPE_DISK) return true;
+  // A file deleted while it is open keeps no link, or cannot be opened by
+  // its name any more until it is closed.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(h, &info) == 0 || info.nNumberOfLinks == 0) return false;
+  return same(id_of(h), identity(name));
 }
 
 }  // namespace eqreg::platform

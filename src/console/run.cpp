@@ -224,6 +224,23 @@ int ask_choice(Console& con) {
   }
 }
 
+// Closes the report once all of it is written: cut to the length written,
+// and still under its name. A report whose name no longer leads to it (the
+// file deleted, moved away or replaced, its folder removed while the run
+// waited) is lost to whoever looks for it by that name: a write failure.
+void close_report(TextOut& out, std::FILE* file, const std::string& outfle) {
+  out.flush();
+  if (int error = platform::cut_report(file)) {
+    throw WriteFault("the report \"" + outfle + "\" could not be written: " + std::strerror(error));
+  }
+  if (!platform::still_named(file, outfle)) {
+    throw WriteFault("the report \"" + outfle +
+                     "\" was lost: its name no longer leads to the file written (deleted, "
+                     "moved or replaced)");
+  }
+  out.close();
+}
+
 int dialogue(Console& con) {
   Screen& s = con.screen;
   draw_start(s);
@@ -238,13 +255,14 @@ int dialogue(Console& con) {
   s.flush();
 
   TextIn in(ip.get());
-  TextOut out(op.release(), outfle);  // closes the report, and says when that fails
+  std::FILE* report = op.release();
+  TextOut out(report, outfle);  // closes the report, and says when that fails
   ExitStatus status = exit_ok;
   std::vector<std::string> said;
   std::string notice;
   try {
     notice = write_report(in, out, choice);
-    out.close();
+    close_report(out, report, outfle);
   } catch (const WriteFault& f) {
     status = exit_run;
     said.emplace_back(f.what());
@@ -254,7 +272,7 @@ int dialogue(Console& con) {
     said.emplace_back(f.what());
     try {
       write_refusal(out, escaped(f.what()));
-      out.close();
+      close_report(out, report, outfle);
     } catch (const WriteFault& w) {
       status = exit_run;
       said.emplace_back(w.what());

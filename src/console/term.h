@@ -51,7 +51,8 @@ std::string_view glyph(int code, Glyphs set);
 // What is drawn is gathered and sent in one write at each flush, or when
 // the gathering space is full; the bell is the byte 7. There is one screen,
 // so the gathered bytes are the program's own, which `flush_screen` sends
-// from a signal handler too.
+// from a signal handler too. The terminal also keeps what its cells show,
+// as drawn, so that the whole screen can be drawn again (`redraw_screen`).
 class Terminal : public Screen {
  public:
   explicit Terminal(Glyphs set) : set_(set) {}
@@ -71,6 +72,19 @@ class Terminal : public Screen {
 
 // Sends the bytes gathered for the terminal; safe in a signal handler.
 void flush_screen();
+
+// For a stop of the program (job control), from its signal handler: sends
+// what was gathered and puts the cursor below the screen, so that what the
+// shell says goes there; nothing while the screen is being drawn.
+void park_screen();
+
+// Draws the whole screen again as the program drew it, from a cleared
+// screen, and puts the cursor back where the program left it (at the
+// prompt that waits): for a program continued after a stop, whose screen
+// the shell has written on. Safe in a signal handler: when the program is
+// drawing at that moment, the redraw is done as soon as that drawing ends.
+// What the terminal echoed of the answers is not part of it.
+void redraw_screen();
 
 // An 80 by 25 grid in memory that behaves as the console does, so that the
 // screens can be checked cell by cell. Cells hold code page 437 codes.
