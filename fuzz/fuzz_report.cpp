@@ -18,6 +18,7 @@
 #include "console/run.h"
 #include "console/term.h"
 #include "fault.h"
+#include "grid.h"
 #include "input/groups.h"
 #include "input/textio.h"
 #include "input/tokens.h"

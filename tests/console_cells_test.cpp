@@ -81,7 +81,7 @@ class ConsoleCells : public testing::Test {
     SetConsoleWindowInfo(buffer_, TRUE, &window);
     // The console is readied once, as the program does at its start.
     Swap on;
-    glyphs_ = locale_glyphs();
+    glyphs_ = platform::console_charset();
   }
 
   void SetUp() override {
@@ -144,14 +144,14 @@ class ConsoleCells : public testing::Test {
   }
 
   static HANDLE buffer_;
-  static Glyphs glyphs_;
+  static Charset glyphs_;
 };
 
 HANDLE ConsoleCells::buffer_ = INVALID_HANDLE_VALUE;
-Glyphs ConsoleCells::glyphs_ = Glyphs::ascii;
+Charset ConsoleCells::glyphs_ = Charset::other;
 
 TEST_F(ConsoleCells, StartScreenAndItsPrompt) {
-  ASSERT_NE(glyphs_, Glyphs::ascii) << "the console shows the box characters";
+  ASSERT_NE(glyphs_, Charset::other) << "the console shows the box characters";
   std::vector<std::wstring> want = screen_file("start.txt");
   {
     Swap on;

@@ -27,6 +27,7 @@
 #include "console/run.h"
 #include "console/term.h"
 #include "console/text.h"
+#include "grid.h"
 #include "input/textio.h"
 #include "input/tokens.h"
 

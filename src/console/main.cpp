@@ -46,7 +46,7 @@ int main() {
   // A screen that goes away (its pipe closed) or a report beyond the size
   // limit makes writes fail; the run must not end without saying so.
   platform::ignore_write_signals();
-  Terminal screen(locale_glyphs());
+  Terminal screen(platform::console_charset());
   platform::on_interrupt(leave);
   // A run stopped by job control (Ctrl-Z) leaves the cursor below the
   // screen for the shell, and draws its whole screen again when it is

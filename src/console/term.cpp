@@ -1,5 +1,6 @@
 #include "console/term.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -221,28 +222,16 @@ constexpr BoxGlyph box_glyphs[] = {
 
 }  // namespace
 
-Glyphs locale_glyphs() {
-  switch (platform::console_charset()) {
-    case platform::Charset::utf8:
-      return Glyphs::utf8;
-    case platform::Charset::cp437:
-      return Glyphs::cp437;
-    case platform::Charset::other:
-      break;
-  }
-  return Glyphs::ascii;
-}
-
-std::string_view glyph(int code, Glyphs set) {
+std::string_view glyph(int code, Charset set) {
   static constexpr auto bytes = [] {
     std::array<char, 256> b{};
     for (int i = 0; i < 256; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(i);
     return b;
   }();
   code &= 255;
-  if (code < 128 || set == Glyphs::cp437) return {&bytes[static_cast<std::size_t>(code)], 1};
+  if (code < 128 || set == Charset::cp437) return {&bytes[static_cast<std::size_t>(code)], 1};
   for (const BoxGlyph& g : box_glyphs) {
-    if (g.code == code) return set == Glyphs::utf8 ? g.utf8 : g.ascii;
+    if (g.code == code) return set == Charset::utf8 ? g.utf8 : g.ascii;
   }
   return "?";
 }
@@ -321,64 +310,6 @@ void Terminal::putcp(int code) {
   }
   place(last_glyph_.data(), last_glyph_.size(), 1);
   out(last_glyph_);
-}
-
-Grid::Grid(bool utf8) : utf8_(utf8) { clear(); }
-
-void Grid::clear() {
-  for (auto& r : cells_) r.fill(' ');
-  col_ = 1;
-  row_ = 1;
-}
-
-void Grid::gotoxy(int col, int row) {
-  ++moves_;
-  if (col < 1 || col > screen_cols || row < 1 || row > screen_rows) return;
-  col_ = col;
-  row_ = row;
-}
-
-void Grid::newline() {
-  col_ = 1;
-  if (row_ < screen_rows) {
-    ++row_;
-    return;
-  }
-  // Past the last row the screen scrolls up by one row.
-  for (int r = 1; r < screen_rows; ++r) cells_[r - 1] = cells_[r];
-  cells_[screen_rows - 1].fill(' ');
-}
-
-void Grid::cell(int code) {
-  ++writes_;
-  if (col_ > screen_cols) newline();
-  cells_[row_ - 1][col_ - 1] = static_cast<unsigned char>(code);
-  ++col_;
-}
-
-void Grid::put(std::string_view text) {
-  for (char ch : text) {
-    if (ch == '\a') {
-      ++bells_;
-    } else if (ch == '\n') {
-      newline();
-    } else {
-      cell(static_cast<unsigned char>(ch));
-    }
-  }
-}
-
-void Grid::putcp(int code) { cell(code); }
-
-std::string Grid::line(int row, Glyphs set) const {
-  std::string s;
-  for (unsigned char c : cells_[row - 1]) {
-    if (c < 128)
-      s += static_cast<char>(c);
-    else
-      s += glyph(c, set);
-  }
-  return s;
 }
 
 }  // namespace eqreg
