@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <string>
 
-#include "console/run.h"
 #include "datagen.h"
 #include "input/groups.h"
 #include "input/textio.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/run.h"
 #include "input/groups.h"
 #include "input/textio.h"
 #include "report/figures.h"

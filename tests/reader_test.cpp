@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/run.h"
 #include "fault.h"
 #include "input/frelnf.h"
 #include "input/groups.h"

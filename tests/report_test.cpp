@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/run.h"
 #include "fault.h"
 #include "input/groups.h"
 #include "input/textio.h"

@@ -61,13 +61,12 @@ Keyboard::Number Keyboard::number(long& value, std::string& entry) {
   return Number::ok;
 }
 
-bool Keyboard::skipline() {
+void Keyboard::skipline() {
   rest_.clear();
   int c;
   while ((c = get()) != EOF) {
-    if (c == '\n' || c == '\r') return true;
+    if (c == '\n' || c == '\r') return;
   }
-  return false;
 }
 
 }  // namespace eqreg

@@ -32,8 +32,8 @@ class Keyboard {
   // is what was taken or discarded, for messages.
   Number number(long& value, std::string& entry);
 
-  // Reads and drops the rest of the current line. False at end of input.
-  bool skipline();
+  // Reads and drops the rest of the current line (up to the end of input).
+  void skipline();
 
   // When on, a line whose first byte is Ctrl-Z (0x1A) ends the input, as
   // Ctrl-Z then Enter does for the programs of Windows; when off (the

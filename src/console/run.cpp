@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,44 +10,23 @@
 #include "console/screens.h"
 #include "console/text.h"
 #include "fault.h"
-#include "input/groups.h"
 #include "input/textio.h"
 #include "input/tokens.h"
-#include "report/figures.h"
 #include "report/report.h"
-#include "stats/sums.h"
-#include "stats/tests.h"
 
 namespace eqreg {
 
-std::string write_report(TextIn& ip, TextOut& op, int choice) {
-  bool described = write_heading(ip, op, choice);
-  // A report that cannot be written is found out before the data are read.
-  op.flush();
-  Data d;
-  std::string note = read_groups(ip, choice, d, described);
-  std::optional<Results> usual;
-  Results accurate;
-  try {
-    // What the usual sums cannot carry, the sums about the origins decide.
-    try {
-      usual = usual_results(d);
-    } catch (const Fault&) {
-    }
-    accurate = accurate_results(d);
-  } catch (const Fault& f) {
-    if (note.empty()) throw;
-    throw Fault(f.status(), f.what() + note);
-  }
-  const bool alike = usual && prints_alike(*usual, accurate);
-  const Results& r = alike ? *usual : accurate;
-  write_anova(op, r.g, r.t, r.l, r.v);
-  write_summary(op, r.g, r.t, r.l);
-  return alike ? std::string() : accurate_note(d, accurate, !usual);
-}
-
 namespace {
 
+// The dialogue reaches the person by four verbs:
+//   prompt  a text at its place on the screen, shown before the answer is
+//           awaited;
+//   say     a message of the dialogue (a refused answer): row 24, and in
+//           batch use a line on standard error too;
+//   tell    a line on standard error, "eqreg: " and the text made safe (the
+//           note of a report formed from the deviations goes so);
+//   stop    the message that ends a run: row 24, the cursor below the
+//           screen, then each message whole on standard error.
 constexpr int message_col = 15;
 constexpr int message_row = 24;
 constexpr std::size_t message_room = screen_cols - message_col + 1;  // columns 15 to 80
@@ -160,7 +138,6 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
       continue;
     }
     platform::Report r;
-    r.error = EINVAL;
     // The keyboard, when it is the terminal, is refused as a terminal once
     // the name is opened.
     const platform::FileId named = platform::identity(outfle);
@@ -169,6 +146,8 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
       r.what = platform::ReportOpen::same_file;
     } else if (whole(outfle)) {
       r = platform::open_report(outfle, data);
+    } else {
+      r = {platform::ReportOpen::failed, nullptr, EINVAL};  // a NUL byte: no file's name
     }
     std::string why;
     switch (r.what) {

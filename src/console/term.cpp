@@ -243,11 +243,15 @@ void flush_screen() {
   if (n > 0) platform::write_screen(gathered, n);
 }
 
-void park_screen() {
-  if (drawing != 0) return;  // the redraw after the stop mends the screen
+void leave_screen() {
   flush_screen();
   static const char below[] = "\x1b[25;1H";
   platform::write_screen(below, sizeof below - 1);
+}
+
+void park_screen() {
+  if (drawing != 0) return;  // the redraw after the stop mends the screen
+  leave_screen();
 }
 
 void redraw_screen() {

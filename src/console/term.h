@@ -72,6 +72,11 @@ class Terminal : public Screen {
 // Sends the bytes gathered for the terminal; safe in a signal handler.
 void flush_screen();
 
+// For an interrupted run, from its signal handler: sends what was gathered
+// and puts the cursor below the screen, after whatever was drawn, so that
+// the shell's prompt is not written inside the frame.
+void leave_screen();
+
 // For a stop of the program (job control), from its signal handler: sends
 // what was gathered and puts the cursor below the screen, so that what the
 // shell says goes there; nothing while the screen is being drawn.
