@@ -29,7 +29,7 @@ void read_groups_bench(benchmark::State& state) {
   for (auto _ : state) {
     TextIn in(text);
     Data d;
-    read_groups(in, choice, d, true);
+    read_groups(in, *choice_of(choice), d, true);
     benchmark::DoNotOptimize(d);
   }
   state.counters["per_pair"] =
@@ -52,7 +52,7 @@ std::string whole_report(const std::string& data, int choice) {
   std::string report;
   TextIn ip(data);
   TextOut op(report);
-  write_report(ip, op, choice);
+  write_report(ip, op, *choice_of(choice));
   return report;
 }
 

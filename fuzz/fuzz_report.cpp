@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool refused = false;
   std::size_t before = 0;
   try {
-    eqreg::write_report(ip, op, choice);
+    eqreg::write_report(ip, op, *eqreg::choice_of(choice));
   } catch (const eqreg::Fault& f) {
     require(f.status() == eqreg::exit_data, "a data problem carries the data status");
     require(std::string_view(f.what()).size() > 0, "a refusal says why");

@@ -45,7 +45,7 @@ std::string report_of(const std::string& data, int choice = 4) {
   TextIn ip{std::string_view(data)};
   std::string out;
   TextOut op(out);
-  write_report(ip, op, choice);
+  write_report(ip, op, *choice_of(choice));
   return out;
 }
 
@@ -54,9 +54,9 @@ Groups groups_of(const std::string& data, int choice = 4) {
   TextIn ip{std::string_view(data)};
   std::string heading;
   TextOut op(heading);
-  bool described = write_heading(ip, op, choice);
+  bool described = write_heading(ip, op, *choice_of(choice));
   Data d;
-  read_groups(ip, choice, d, described);
+  read_groups(ip, *choice_of(choice), d, described);
   return d.usual;
 }
 
@@ -358,7 +358,8 @@ TEST(TextMode, ACtrlZInsideADescriptionLineEndsTheInputThere) {
   TextIn ip2{std::string_view(data)};
   std::string heading;
   TextOut op2(heading);
-  EXPECT_FALSE(write_heading(ip2, op2, 4)) << "not all three description lines were there";
+  EXPECT_FALSE(write_heading(ip2, op2, Choice::none))
+      << "not all three description lines were there";
   EXPECT_EQ(heading, heading_lines +
                          "first line\r\n"
                          "sec\r\n"  // the literal line end after the description lines
@@ -366,7 +367,7 @@ TEST(TextMode, ACtrlZInsideADescriptionLineEndsTheInputThere) {
                          "\r\n");
   Data d;
   try {
-    read_groups(ip2, 4, d, false);
+    read_groups(ip2, Choice::none, d, false);
     ADD_FAILURE() << "a data file without groups was accepted";
   } catch (const Fault& f) {
     EXPECT_EQ(f.status(), exit_data);

@@ -493,7 +493,7 @@ std::string report_of(const std::string& data, int choice) {
   TextIn ip{std::string_view(data)};
   std::string out;
   TextOut op(out);
-  write_report(ip, op, choice);
+  write_report(ip, op, *choice_of(choice));
   return out;
 }
 

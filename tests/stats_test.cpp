@@ -270,12 +270,12 @@ TEST(ArithmeticModel, TheLogarithmIsTakenInExtendedPrecisionAndRoundedWhenStored
     EXPECT_EQ(store(xlog(c.v) - c.even), p2(-50)) << "ln " << c.v << " in the extended format";
 
     double x = c.v, y = c.v;
-    transform(log_both, x, y);
+    transform(Choice::log_both, x, y);
     EXPECT_EQ(x, c.even) << "log X of " << c.v;
     EXPECT_EQ(y, c.even) << "log Y of " << c.v;
     x = c.v;
     y = 5;
-    transform(log_x, x, y);
+    transform(Choice::log_x, x, y);
     EXPECT_EQ(x, c.even) << "log X of " << c.v;
     EXPECT_EQ(y, 5.0) << "Y unchanged";
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "console/screens.h"
 #include "console/text.h"
 #include "fault.h"
+#include "input/models.h"
 #include "input/textio.h"
 #include "input/tokens.h"
 #include "report/report.h"
@@ -178,7 +180,7 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
   }
 }
 
-int ask_choice(Console& con) {
+Choice ask_choice(Console& con) {
   Refused last;
   for (;;) {
     draw_menu(con.screen);
@@ -196,7 +198,7 @@ int ask_choice(Console& con) {
         last = {entry, "not a number"};
         break;
       case Keyboard::Number::ok:
-        if (choice >= 1 && choice <= 4) return static_cast<int>(choice);
+        if (const std::optional<Choice> c = choice_of(choice)) return *c;
         last = {entry, "not from 1 to 4"};
         break;
     }
@@ -228,7 +230,7 @@ int dialogue(Console& con) {
   File ip = ask_data(con, infle);
   std::string outfle;
   File op = ask_report(con, infle, platform::identity(ip.get()), outfle);
-  int choice = ask_choice(con);
+  const Choice choice = ask_choice(con);
   // The screen stays as it is until the run ends; what the math library
   // writes on standard error comes after it.
   s.flush();

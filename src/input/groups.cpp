@@ -26,7 +26,7 @@ const char* ordinal(std::size_t j) { return j == 0 ? "first" : "second"; }
 
 class Reader {
  public:
-  Reader(TextIn& ip, int choice) : in_(ip), choice_(choice) {}
+  Reader(TextIn& ip, Choice choice) : in_(ip), choice_(choice), model_(model(choice)) {}
 
   // What a refusal of the data set adds once the groups are read.
   const std::string& note() const { return note_; }
@@ -92,23 +92,18 @@ class Reader {
     kept_.clear();
     kept_.reserve(static_cast<std::size_t>(n));
     odd_.clear();
-    // The choice is resolved here once, not for every pair.
-    switch (choice_) {
-      case log_both:
-        pairs<true, true>(gj, n);
-        break;
-      case log_x:
-        pairs<true, false>(gj, n);
-        break;
-      case log_y:
-        pairs<false, true>(gj, n);
-        break;
-      default:
-        pairs<false, false>(gj, n);
-        break;
+    // The model's logarithms are resolved here once, not for every pair.
+    if (model_.logs_x && model_.logs_y) {
+      pairs<true, true>(gj, n);
+    } else if (model_.logs_x) {
+      pairs<true, false>(gj, n);
+    } else if (model_.logs_y) {
+      pairs<false, true>(gj, n);
+    } else {
+      pairs<false, false>(gj, n);
     }
     pair_ = 0;
-    const char* after = choice_ == none ? "" : " after the transformation";
+    const char* after = model_.logs_x || model_.logs_y ? " after the transformation" : "";
     if (!gj.xvar) {
       fail(in_.line(), std::string("all values of X are equal") + after + " (" + shown(gj.x0) +
                            "); the group has no slope");
@@ -324,7 +319,7 @@ class Reader {
   [[noreturn]] void transform_refused(double x, double y, long xline, long yline) {
     const double x0 = x, y0 = y;
     transform(choice_, x, y);
-    if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
+    if (model_.logs_x && !(x0 > 0)) refuse_log("X", x0, xline);
     refuse_log("Y", y0, yline);
   }
 
@@ -363,7 +358,8 @@ class Reader {
   };
 
   TextIn& in_;
-  int choice_;
+  Choice choice_;
+  const Model& model_;
   std::vector<Pair> kept_;  // the current group's pairs as transformed
   std::vector<Odd> odd_;    // its pairs with such a value
   std::string label_;
@@ -381,7 +377,7 @@ class Reader {
 
 }  // namespace
 
-std::string read_groups(TextIn& ip, int choice, Data& d, bool described) {
+std::string read_groups(TextIn& ip, Choice choice, Data& d, bool described) {
   if (!described && skipws(ip) == eof) {
     throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"

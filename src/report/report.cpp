@@ -8,7 +8,7 @@
 
 namespace eqreg {
 
-std::string write_report(TextIn& ip, TextOut& op, int choice) {
+std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   bool described = write_heading(ip, op, choice);
   // A report that cannot be written is found out before the data are read.
   op.flush();
