@@ -6,6 +6,9 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/platform.h"
 #include "console/run.h"
 #include "console/term.h"
 #include "console/text.h"
@@ -363,6 +367,37 @@ std::vector<DialogueCase> dialogue_cases() {
 // Test names show the case's name rather than its bytes.
 void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 
+// Whether a file was opened for writing while it was watched (Linux's
+// inotify: a file opened for writing, then closed). Elsewhere it tells
+// nothing.
+class WriteWatch {
+ public:
+  explicit WriteWatch(const fs::path& file) {
+#ifdef __linux__
+    fd_ = inotify_init1(IN_NONBLOCK);
+    if (fd_ >= 0) inotify_add_watch(fd_, file.c_str(), IN_CLOSE_WRITE);
+#else
+    (void)file;
+#endif
+  }
+  ~WriteWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  WriteWatch(const WriteWatch&) = delete;
+  WriteWatch& operator=(const WriteWatch&) = delete;
+  bool written() const {
+#ifdef __linux__
+    alignas(inotify_event) char buf[4096];
+    return fd_ >= 0 && ::read(fd_, buf, sizeof buf) > 0;
+#else
+    return false;
+#endif
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 class Dialogue : public ProgramRun, public testing::WithParamInterface<DialogueCase> {};
 
 TEST_P(Dialogue, MessagesStatusAndReport) {
@@ -373,11 +408,13 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   fs::create_symlink("good.dat", path("soft.dat"));
   fs::create_hard_link(path("good.dat"), path("hard.dat"));
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0) << std::strerror(errno);
+  WriteWatch watch(path("good.dat"));
 
   Outcome o = run_with_answers(c.answers);
 
   EXPECT_EQ(o.status, c.status) << o.errors;
   EXPECT_EQ(read("good.dat"), data) << "the data file's bytes changed";
+  EXPECT_FALSE(watch.written()) << "the data file was opened for writing, whatever its name";
   std::vector<std::string> shown = row24_messages(o.screen);
   if (c.status != 0) {
     ASSERT_FALSE(shown.empty()) << "a run that stops says why in row 24";
@@ -1466,6 +1503,35 @@ TEST(LongNumberToken, ConvertsAsTheWholeText) {
     EXPECT_EQ(in.get(), eqreg::eof) << "the whole token is taken: " << text.substr(0, 40);
     EXPECT_EQ(v, std::strtod(text.c_str(), nullptr)) << text.substr(0, 40);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The platform layer checks the opened report against the data file on its
+// own, whatever the dialogue checked before: a name that leads to the data
+// file is refused and leaves its bytes, another one is opened empty.
+TEST_F(ProgramRun, OpeningTheReportRefusesTheDataFileWhateverItsName) {
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  fs::create_symlink("good.dat", path("soft.dat"));
+  fs::create_hard_link(path("good.dat"), path("hard.dat"));
+  write("other.txt", "old bytes");
+  std::FILE* ip = eqreg::platform::open_data(path("good.dat").string());
+  ASSERT_NE(ip, nullptr);
+  const eqreg::platform::FileId id = eqreg::platform::identity(ip);
+  for (const char* name : {"good.dat", "soft.dat", "hard.dat"}) {
+    eqreg::platform::Report r = eqreg::platform::open_report(path(name).string(), id);
+    EXPECT_EQ(r.what, eqreg::platform::ReportOpen::same_file) << name;
+    if (r.file != nullptr) std::fclose(r.file);
+    EXPECT_EQ(read("good.dat"), data) << name << ": the data file's bytes changed";
+  }
+  eqreg::platform::Report r = eqreg::platform::open_report(path("other.txt").string(), id);
+  EXPECT_EQ(r.what, eqreg::platform::ReportOpen::opened);
+  if (r.file != nullptr) std::fclose(r.file);
+  EXPECT_EQ(read("other.txt"), "") << "an opened report is emptied";
+  std::fclose(ip);
 }
 
 }  // namespace
