@@ -82,9 +82,8 @@ class Big {
 
   // The decimal digits, without leading zeros ("0" for zero).
   std::string decimal() {
-    // At most 41 * 32 * log10(2) < 396 digits, written nine at a time from
-    // the lowest: 396 rounded up to a multiple of nine is 396, and 400 more
-    // than suffices.
+    // Below 2^(41 * 32) is at most 395 digits (41 * 32 * log10 2 = 394.95),
+    // written nine at a time from the lowest: at most 44 * 9 = 396 bytes.
     char chunks[400];
     int len = 0;
     while (n_ > 0) {
