@@ -23,6 +23,7 @@
 #include "input/textio.h"
 #include "input/tokens.h"
 #include "report/report.h"
+#include "reports.h"
 #include "stats/mathlib.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
@@ -109,10 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(lines_in(std::string_view(report).substr(0, before)) <= 12,
             "no table is written before a refusal");
   } else {
-    require(lines_in(report) == 43, "a complete report has 43 lines");
-    require(
-        report.size() >= 92 && report.substr(report.size() - 92) == std::string(90, '-') + "\r\n",
-        "a complete report ends with a rule of 90 dashes");
+    require(reports::is_complete(report),
+            "a complete report has 43 lines and ends with a rule of 90 dashes");
   }
 
   // The bytes as a name in a row-24 message.

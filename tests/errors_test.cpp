@@ -35,6 +35,7 @@
 #include "input/textio.h"
 #include "input/tokens.h"
 
+#include "reports.h"
 #include "testkit.h"
 
 namespace {
@@ -125,20 +126,8 @@ std::vector<std::string> report_lines(const std::string& text) {
   return lines;
 }
 
-// The report's first section, as the heading and the line copy write it for
-// these description bytes and this choice, line ends as LF.
-std::string heading(const std::string& description, int choice) {
-  static const char* const model[] = {"", " log(Y) = a + b * log(X)", " Y = a + b * log(X)",
-                                      " log(Y) = a + b * X", " None"};
-  return "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\n"
-         "Developed By ZEK - HUXAN, Varlen-14.\n\n\nData details\n------------\n" +
-         description + "\nTransformation applied : " + model[choice] + "\n\n";
-}
-
-bool is_complete_report(const std::string& text) {
-  std::vector<std::string> lines = report_lines(text);
-  return lines.size() == 43 && lines.back() == std::string(90, '-');
-}
+using reports::heading;
+bool is_complete_report(const std::string& text) { return reports::is_complete(text); }
 
 const std::string described = "d1\nd2\nd3\n";
 // Four and three pairs, every value positive and varying, so each choice

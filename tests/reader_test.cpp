@@ -21,6 +21,7 @@
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "reports.h"
 #include "testkit.h"
 
 namespace {
@@ -60,13 +61,7 @@ Groups groups_of(const std::string& data, int choice = 4) {
   return d.usual;
 }
 
-const std::string heading_lines =
-    "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\r\n"
-    "Developed By ZEK - HUXAN, Varlen-14.\r\n"
-    "\r\n"
-    "\r\n"
-    "Data details\r\n"
-    "------------\r\n";
+const std::string heading_lines = crlf(reports::title_lines());
 
 // A small data set with unequal lines, written one pair a line.
 const std::string sample =

@@ -46,6 +46,12 @@ COMPLETED = (30, 24, "Completed.............")
 SHELL_PROMPT = (1, 25, "$ ")    # the shell that takes over the pane after the run
 
 
+def complete_report(report):
+    """A complete report: 43 lines, each ended by CR LF, the last a rule of
+    90 dashes."""
+    return report.count(b"\r\n") == 43 and report.endswith(b"-" * 90 + b"\r\n")
+
+
 def not_found(name):
     return (15, 24, f'\a\afile "{name}" not found')
 
@@ -261,7 +267,7 @@ class TerminalCase(unittest.TestCase):
 
     def check_complete_run(self, pane):
         self.assertEqual(pane.wait_status(self), "0", "exit status of a complete run")
-        self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43, "a complete report has 43 lines")
+        self.assertTrue(complete_report(pane.file("report.txt")), "a complete report")
         self.assertEqual(pane.file("psi.dat"), (EXAMPLES / "psi.dat").read_bytes(),
                          "the data file is untouched")
         # The cursor at (1, 25) is the program's very last output; the shell's
@@ -389,7 +395,7 @@ class SmallWindow(TerminalCase):
     def test_piped_answers_are_not_taken_by_the_notice(self, lang):
         pane = Pane(self, lang, 80, 24, answers="psi.dat report.txt 4\n")
         self.assertEqual(pane.wait_status(self), "0")
-        self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43)
+        self.assertTrue(complete_report(pane.file("report.txt")), "a complete report")
         notice = b"This window is 80x24, eqreg needs 80x25: please enlarge it\r\n"
         self.assertTrue(pane.output().startswith(notice + CLEAR), pane.output()[:100])
 
