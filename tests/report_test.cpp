@@ -549,6 +549,11 @@ std::string report_line(const std::string& report, std::size_t n) {
   return n - 1 < lines.size() ? lines[n - 1] : "(no line " + std::to_string(n) + ")";
 }
 
+// (The statistics tests hold the zero error mean square, the counts and the
+// grand means as quantities. These three hold them as the report prints
+// them, through the whole pipeline: they catch a writer that prints another
+// slot or count than the one named, or the F's field of another row, which
+// the quantities alone never show.)
 TEST(ReportRows, AZeroErrorMeanSquareShowsAnFOfZero) {
   std::string report = report_of(data_text(parallel_lines), 4);
   std::string slopes = report_line(report, 26), means = report_line(report, 32);
