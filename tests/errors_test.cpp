@@ -1162,6 +1162,7 @@ TEST(LongNumberToken, ConvertsAsTheWholeText) {
 
 }  // namespace
 
+#if EQREG_POSIX_SHELL
 namespace {
 
 // The platform layer checks the opened report against the data file on its
@@ -1190,3 +1191,4 @@ TEST_F(ProgramRun, OpeningTheReportRefusesTheDataFileWhateverItsName) {
 }
 
 }  // namespace
+#endif  // EQREG_POSIX_SHELL
