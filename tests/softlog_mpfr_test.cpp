@@ -117,10 +117,10 @@ TEST(SoftwareLogarithmAgainstMpfr, RandomValues) {
 // place at 2^-76, so that 2^21 units span a larger part of it), and two
 // within 2^-8 of 1; each is checked here to lie that close to a midpoint.
 TEST(SoftwareLogarithmAgainstMpfr, ValuesNextToAMidpoint) {
-  static const double values[] = {
-      0x1.0009dcd57c7e5p+0, 0x1.00043417a1118p+0, 0x1.0007580e68125p+0, 0x1.000aebd41451dp+0,
-      0x1.000e75d719bd6p+0, 0x1.00beaf521703bp+0, 0x1.ffe36812c925cp-1, 0x1.ffebcabdfecacp-1,
-      0x1.fff0202856742p-1, 0x1.fff72f26b24f6p-1, 0x1.ffc218e6a13aep-1};
+  static const double values[] = {0x1.0009dcd57c7e5p+0, 0x1.00043417a1118p+0, 0x1.0007580e68125p+0,
+                                  0x1.000aebd41451dp+0, 0x1.000e75d719bd6p+0, 0x1.00beaf521703bp+0,
+                                  0x1.ffe36812c925cp-1, 0x1.ffebcabdfecacp-1, 0x1.fff0202856742p-1,
+                                  0x1.fff72f26b24f6p-1, 0x1.ffc218e6a13aep-1};
   Reference ref;
   mpfr_t arg, exact, rest;
   mpfr_init2(arg, 53);

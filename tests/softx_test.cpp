@@ -95,16 +95,17 @@ TEST(Wide, SumsDifferencesAndShiftsWrapAsTwoWordIntegers) {
   const std::uint64_t ones = ~std::uint64_t{0};
   struct Case {
     u128 a, b, sum, difference;
-  } cases[] = {
-      {{0, ones}, {0, 1}, {1, 0}, {0, ones - 1}},           // a carry into the high word
-      {{1, 0}, {0, 1}, {1, 1}, {0, ones}},                  // a borrow from it
-      {{ones, ones}, {0, 1}, {0, 0}, {ones, ones - 1}},     // out of the top: 2^128 - 1 + 1
-      {{0, 0}, {0, 1}, {0, 1}, {ones, ones}},               // 0 - 1 = -1
-      {{5, 7}, {2, 9}, {7, 16}, {2, ones - 1}},             // 5:7 - 2:9 borrows
-      {{1ULL << 63, 0}, {1ULL << 63, 0}, {0, 0}, {0, 0}}};  // 2^127 + 2^127 leaves the top
+  } cases[] = {{{0, ones}, {0, 1}, {1, 0}, {0, ones - 1}},        // a carry into the high word
+               {{1, 0}, {0, 1}, {1, 1}, {0, ones}},               // a borrow from it
+               {{ones, ones}, {0, 1}, {0, 0}, {ones, ones - 1}},  // out of the top: 2^128 - 1 + 1
+               {{0, 0}, {0, 1}, {0, 1}, {ones, ones}},            // 0 - 1 = -1
+               {{5, 7}, {2, 9}, {7, 16}, {2, ones - 1}},          // 5:7 - 2:9 borrows
+               {{1ULL << 63, 0}, {1ULL << 63, 0}, {0, 0}, {0, 0}}};  // 2^127 + 2^127 leaves the top
   for (const Case& c : cases) {
-    EXPECT_TRUE(same(add128(c.a, c.b), c.sum)) << c.a.hi << ":" << c.a.lo << " + " << c.b.hi << ":" << c.b.lo;
-    EXPECT_TRUE(same(sub128(c.a, c.b), c.difference)) << c.a.hi << ":" << c.a.lo << " - " << c.b.hi << ":" << c.b.lo;
+    EXPECT_TRUE(same(add128(c.a, c.b), c.sum))
+        << c.a.hi << ":" << c.a.lo << " + " << c.b.hi << ":" << c.b.lo;
+    EXPECT_TRUE(same(sub128(c.a, c.b), c.difference))
+        << c.a.hi << ":" << c.a.lo << " - " << c.b.hi << ":" << c.b.lo;
   }
   EXPECT_TRUE(same(neg128({0, 1}), {ones, ones}));
   EXPECT_TRUE(same(neg128({1, 0}), {ones, 0}));
@@ -244,19 +245,31 @@ TEST(SoftwareSubtraction, KeepsTheBitsShiftedFarOutAsAStickyBit) {
     softx a, b, difference;
     const char* what;
   } cases[] = {
-      {{top, 0, false}, {top | 1, -65, false}, {ones, -1, false},
+      {{top, 0, false},
+       {top | 1, -65, false},
+       {ones, -1, false},
        "1 - (2^-65 + 2^-128): below the midpoint 1 - 2^-65, down to 1 - 2^-64"},
       {{top | 1, -65, false}, {top, 0, false}, {ones, -1, true}, "(2^-65 + 2^-128) - 1"},
       {{top, 0, true}, {top | 1, -65, true}, {ones, -1, true}, "-1 - -(2^-65 + 2^-128)"},
-      {{top, 1000, false}, {top | 1, 935, false}, {ones, 999, false},
+      {{top, 1000, false},
+       {top | 1, 935, false},
+       {ones, 999, false},
        "2^1000 - (2^935 + 2^872), the same far from 1"},
-      {{top, -16000, false}, {top | 1, -16065, false}, {ones, -16001, false},
+      {{top, -16000, false},
+       {top | 1, -16065, false},
+       {ones, -16001, false},
        "2^-16000 - (2^-16065 + 2^-16128), the same near the bottom of the range"},
-      {{top, 0, false}, {top, -65, false}, {top, 0, false},
+      {{top, 0, false},
+       {top, -65, false},
+       {top, 0, false},
        "1 - 2^-65: on the midpoint, to the even 1"},
-      {{top, 0, false}, {ones, -66, false}, {top, 0, false},
+      {{top, 0, false},
+       {ones, -66, false},
+       {top, 0, false},
        "1 - (2^-65 - 2^-129): above the midpoint, to 1"},
-      {{top | 1, 0, false}, {top | 1, -65, false}, {top | 1, 0, false},
+      {{top | 1, 0, false},
+       {top | 1, -65, false},
+       {top | 1, 0, false},
        "(1 + 2^-63) - (2^-65 + 2^-128): off a power of 2 the midpoint is farther"},
       {{top, 0, false}, {top | 1, -66, false}, {top, 0, false}, "1 - (2^-66 + 2^-129)"},
       {{top, 0, false}, {ones, -127, false}, {top, 0, false}, "1 - (2^-126 - 2^-190)"},
@@ -645,15 +658,18 @@ TEST(SoftwareAgainstX87, Division) {
 // a run of ones: the sticky bit of the alignment, against the x87 unit.
 TEST(SoftwareAgainstX87, DifferencesWithOperandsFarApart) {
   const std::uint64_t top = 1ULL << 63;
-  const std::uint64_t sigs[] = {top, top | 1, top | 2, top | 3, ~0ULL, ~0ULL - 1, top | (1ULL << 32)};
+  const std::uint64_t sigs[] = {top,   top | 1,   top | 2,           top | 3,
+                                ~0ULL, ~0ULL - 1, top | (1ULL << 32)};
   for (std::int32_t e : {0, 1000, -16000}) {
     for (std::uint64_t asig : {top, top | 1}) {
       for (std::uint64_t bsig : sigs) {
         for (std::int32_t d = 60; d <= 130; ++d) {
           for (bool neg : {false, true}) {
             const softx a = {asig, e, neg}, b = {bsig, e - d, neg};
-            ASSERT_TRUE(same(a - b, from_x87(to_x87(a) - to_x87(b)))) << show(a) << " - " << show(b);
-            ASSERT_TRUE(same(b - a, from_x87(to_x87(b) - to_x87(a)))) << show(b) << " - " << show(a);
+            ASSERT_TRUE(same(a - b, from_x87(to_x87(a) - to_x87(b))))
+                << show(a) << " - " << show(b);
+            ASSERT_TRUE(same(b - a, from_x87(to_x87(b) - to_x87(a))))
+                << show(b) << " - " << show(a);
           }
         }
       }

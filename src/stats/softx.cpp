@@ -58,7 +58,7 @@ u192 log_series(std::uint64_t ra, bool rneg) {
   const u128 p = mul64(ra, t64);  // units of 2^-140
   u128 t = step(logtab::series_hi[2], shr128(p, 14));
   for (int n = 1; n >= 0; --n) {
-    const u192 w = mul192(t, ra);                           // units of 2^-201
+    const u192 w = mul192(t, ra);                              // units of 2^-201
     t = step(logtab::series_hi[n], shr128({w.w2, w.w1}, 11));  // to 2^-126
   }
   // r S: ra * t (ra < 2^62, t < 2^127).
@@ -193,12 +193,15 @@ softx log_accurate(double v) {
     return sx::round(red.rneg, 127 + 64 - s - 201, shl128({w.w2, w.w1}, s).hi,
                      below.hi | static_cast<std::uint64_t>(below.lo != 0));
   }
-  // In units of 2^-116: r S is ra * t shifted down by 85 places; |k| ln 2,
-  // in units of 2^-127 times |k| < 2^11, shifted down by 11.
-  const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
-  const u192 kp = mul192(logtab::ln2, ka);
-  u128 sum = log_total(red, shr128({w.w2, w.w1}, 21),
-                       {(kp.w2 << 53) | (kp.w1 >> 11), (kp.w1 << 53) | (kp.w0 >> 11)});
+  // In units of 2^-116: r S is ra * t shifted down by 85 places.
+  u128 sum = log_m(red, shr128({w.w2, w.w1}, 21), {0, 0});
+  if (red.k != 0) {
+    // |k| ln 2: units of 2^-127 times |k| < 2^11, shifted down by 11.
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u192 kp = mul192(logtab::ln2, ka);
+    const u128 kl = {(kp.w2 << 53) | (kp.w1 >> 11), (kp.w1 << 53) | (kp.w0 >> 11)};
+    sum = red.k < 0 ? sub128(sum, kl) : add128(sum, kl);
+  }
   const bool neg = (sum.hi & top) != 0;
   if (neg) sum = neg128(sum);
   // |sum| >= 2^-14.5, so its leading bit lies in the high word (bits >= 2^-52).

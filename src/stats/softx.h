@@ -343,8 +343,9 @@ inline softx mul_double(double x, double y) {
   if (ex - 1 >= 0x7FE || ey - 1 >= 0x7FE) [[unlikely]] {
     return mul_double_slow(x, y);
   }
-  // Two normal doubles: the product lies well inside the extended range
-  // (the compiler sees as much, and drops round's tests of the range).
+  // Two normal doubles: the product lies well inside the extended range,
+  // where round's tests of the range never fail (an optimising compiler,
+  // seeing the exponents' range, drops them).
   return round_product(((bx ^ by) >> 63) != 0, static_cast<std::int32_t>(ex + ey) - 2046,
                        mul64((bx << 11) | top, (by << 11) | top));
 }
@@ -411,13 +412,15 @@ inline log_reduction log_reduce(std::int32_t biased, std::uint64_t mant) {
 // (softx.cpp); the tests hold it against MPFR on its own too.
 softx log_accurate(double v);
 
-// The fixed-point sum both paths make, ln v = -ln c1 - ln c2 + ln(1 + r)
-// + k ln 2 in units of 2^-116 (two's complement), from |ln(1 + r)|, which
-// has the sign of r, and |k| ln 2, in those units.
-inline u128 log_total(const log_reduction& red, u128 series, u128 kln2) {
+// ln(v / 2^k) = -ln c1 - ln c2 + ln(1 + r) in units of 2^-116 (two's
+// complement), the part of the fixed-point sum both paths make, from
+// ln(1 + r) in those units as a part of the sign of r and a part below 0,
+// each given by its magnitude. Each path adds k ln 2 to it, and each to its
+// own precision.
+inline u128 log_m(const log_reduction& red, u128 odd, u128 even) {
   u128 sum = add128(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
-  sum = red.rneg ? sub128(sum, series) : add128(sum, series);
-  return red.k < 0 ? sub128(sum, kln2) : add128(sum, kln2);
+  sum = red.rneg ? sub128(sum, odd) : add128(sum, odd);
+  return sub128(sum, even);
 }
 
 // The short path's sum for v's reduction, ln v in units of 2^-116 (two's
@@ -439,17 +442,21 @@ inline u128 log_sum(const log_reduction& red) {
   const std::uint64_t cube = mul64(sq.hi, ra).hi;
   const std::uint64_t cq = mul64(cube, q).hi;
   const u128 tail = {cq >> 45, cq << 19};
-  // |ln(1 + r)| = |r| + |r|^3 q -+ r^2/2 (- for r > 0, + for r < 0). The
-  // table values are within half a unit, r^2/2 within one.
+  // ln(1 + r) = (r + r^3 q) - r^2/2. The table values are within half a
+  // unit, r^2/2 within one.
   const u128 odd = add128(shr128({ra, 0}, 23), tail);
   const u128 half_sq = shr128(sq, 35);
-  const u128 series = red.rneg ? add128(odd, half_sq) : sub128(odd, half_sq);
-  // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit,
-  // below 2^10.1 units.
-  constexpr u128 ln2 = shr128(logtab::ln2, 11);
-  const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
-  const u128 pl = mul64(ka, ln2.lo);
-  return log_total(red, series, {ka * ln2.hi + pl.hi, pl.lo});
+  u128 sum = log_m(red, odd, half_sq);
+  if (red.k != 0) {
+    // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit,
+    // below 2^10.1 units.
+    constexpr u128 ln2 = shr128(logtab::ln2, 11);
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u128 pl = mul64(ka, ln2.lo);
+    const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
+    sum = red.k < 0 ? sub128(sum, kl) : add128(sum, kl);
+  }
+  return sum;
 }
 
 }  // namespace sx
