@@ -21,6 +21,26 @@ namespace {
 
 using namespace eqreg;
 
+bool same_double(double a, double b) {
+  return std::isnan(a) ? std::isnan(b)
+                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The same value (NaNs alike whatever their sign), and a value shown.
+bool same(softx a, softx b) {
+  const bool nan_a = a.exp == softx::special && a.sig != 0;
+  const bool nan_b = b.exp == softx::special && b.sig != 0;
+  if (nan_a || nan_b) return nan_a && nan_b;
+  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
+}
+
+std::string show(softx a) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
+                static_cast<unsigned long long>(a.sig), a.exp);
+  return text;
+}
+
 // ---------------------------------------------------------------- 128-bit helpers
 
 TEST(Wide, BothFormsOfTheProductAgree) {
@@ -91,7 +111,7 @@ TEST(Wide, TheQuotientTimesTheDivisorPlusTheRemainderIsTheDividend) {
 // 2^s) on every target, and against the compiler's 128-bit integer where it
 // has one.
 TEST(Wide, SumsDifferencesAndShiftsWrapAsTwoWordIntegers) {
-  auto same = [](u128 a, u128 b) { return a.hi == b.hi && a.lo == b.lo; };
+  auto equal = [](u128 a, u128 b) { return a.hi == b.hi && a.lo == b.lo; };
   const std::uint64_t ones = ~std::uint64_t{0};
   struct Case {
     u128 a, b, sum, difference;
@@ -102,33 +122,33 @@ TEST(Wide, SumsDifferencesAndShiftsWrapAsTwoWordIntegers) {
                {{5, 7}, {2, 9}, {7, 16}, {2, ones - 1}},          // 5:7 - 2:9 borrows
                {{1ULL << 63, 0}, {1ULL << 63, 0}, {0, 0}, {0, 0}}};  // 2^127 + 2^127 leaves the top
   for (const Case& c : cases) {
-    EXPECT_TRUE(same(add128(c.a, c.b), c.sum))
+    EXPECT_TRUE(equal(add128(c.a, c.b), c.sum))
         << c.a.hi << ":" << c.a.lo << " + " << c.b.hi << ":" << c.b.lo;
-    EXPECT_TRUE(same(sub128(c.a, c.b), c.difference))
+    EXPECT_TRUE(equal(sub128(c.a, c.b), c.difference))
         << c.a.hi << ":" << c.a.lo << " - " << c.b.hi << ":" << c.b.lo;
   }
-  EXPECT_TRUE(same(neg128({0, 1}), {ones, ones}));
-  EXPECT_TRUE(same(neg128({1, 0}), {ones, 0}));
-  EXPECT_TRUE(same(neg128({0, 0}), {0, 0}));
-  EXPECT_TRUE(same(shl128({0x0123456789ABCDEF, 0xFEDCBA9876543210}, 8),
-                   {0x23456789ABCDEFFE, 0xDCBA987654321000}));
-  EXPECT_TRUE(same(shr128({0x0123456789ABCDEF, 0xFEDCBA9876543210}, 8),
-                   {0x000123456789ABCD, 0xEFFEDCBA98765432}));
+  EXPECT_TRUE(equal(neg128({0, 1}), {ones, ones}));
+  EXPECT_TRUE(equal(neg128({1, 0}), {ones, 0}));
+  EXPECT_TRUE(equal(neg128({0, 0}), {0, 0}));
+  EXPECT_TRUE(equal(shl128({0x0123456789ABCDEF, 0xFEDCBA9876543210}, 8),
+                    {0x23456789ABCDEFFE, 0xDCBA987654321000}));
+  EXPECT_TRUE(equal(shr128({0x0123456789ABCDEF, 0xFEDCBA9876543210}, 8),
+                    {0x000123456789ABCD, 0xEFFEDCBA98765432}));
 
   std::mt19937_64 rng(26);
   for (int i = 0; i < 200000; ++i) {
     const u128 a = {rng() >> (rng() % 64), rng()}, b = {rng() >> (rng() % 64), rng()};
     const int s = static_cast<int>(rng() % 64);
-    ASSERT_TRUE(same(sub128(add128(a, b), b), a));
-    ASSERT_TRUE(same(add128(a, neg128(a)), {0, 0}));
-    ASSERT_TRUE(same(sub128(a, b), add128(a, neg128(b))));
-    ASSERT_TRUE(same(shl128({0, a.lo}, s), mul64(a.lo, std::uint64_t{1} << s))) << s;
+    ASSERT_TRUE(equal(sub128(add128(a, b), b), a));
+    ASSERT_TRUE(equal(add128(a, neg128(a)), {0, 0}));
+    ASSERT_TRUE(equal(sub128(a, b), add128(a, neg128(b))));
+    ASSERT_TRUE(equal(shl128({0, a.lo}, s), mul64(a.lo, std::uint64_t{1} << s))) << s;
     // What a shift one way and back the other keeps: all but the s bits at
     // the top, or all but the s bits at the bottom.
     const std::uint64_t high = s == 0 ? 0 : ones << (64 - s);
     const std::uint64_t low = s == 0 ? 0 : ones >> (64 - s);
-    ASSERT_TRUE(same(shr128(shl128(a, s), s), {a.hi & ~high, a.lo})) << s;
-    ASSERT_TRUE(same(shl128(shr128(a, s), s), {a.hi, a.lo & ~low})) << s;
+    ASSERT_TRUE(equal(shr128(shl128(a, s), s), {a.hi & ~high, a.lo})) << s;
+    ASSERT_TRUE(equal(shl128(shr128(a, s), s), {a.hi, a.lo & ~low})) << s;
   }
 #if defined(__SIZEOF_INT128__)
   __extension__ using uint128 = unsigned __int128;
@@ -139,11 +159,11 @@ TEST(Wide, SumsDifferencesAndShiftsWrapAsTwoWordIntegers) {
   for (int i = 0; i < 200000; ++i) {
     const u128 a = {rng(), rng()}, b = {rng() >> (rng() % 64), rng()};
     const int s = static_cast<int>(rng() % 64);
-    ASSERT_TRUE(same(add128(a, b), back(wide(a) + wide(b))));
-    ASSERT_TRUE(same(sub128(a, b), back(wide(a) - wide(b))));
-    ASSERT_TRUE(same(neg128(a), back(0 - wide(a))));
-    ASSERT_TRUE(same(shl128(a, s), back(wide(a) << s))) << s;
-    ASSERT_TRUE(same(shr128(a, s), back(wide(a) >> s))) << s;
+    ASSERT_TRUE(equal(add128(a, b), back(wide(a) + wide(b))));
+    ASSERT_TRUE(equal(sub128(a, b), back(wide(a) - wide(b))));
+    ASSERT_TRUE(equal(neg128(a), back(0 - wide(a))));
+    ASSERT_TRUE(equal(shl128(a, s), back(wide(a) << s))) << s;
+    ASSERT_TRUE(equal(shr128(a, s), back(wide(a) >> s))) << s;
   }
 #endif
 }
@@ -277,13 +297,8 @@ TEST(SoftwareSubtraction, KeepsTheBitsShiftedFarOutAsAStickyBit) {
   };
   for (const Case& c : cases) {
     const softx got = c.a - c.b;
-    EXPECT_TRUE(got.sig == c.difference.sig && got.exp == c.difference.exp &&
-                got.neg == c.difference.neg)
-        << c.what << ": " << std::hex << got.sig << std::dec << " * 2^(" << got.exp << " - 63)"
-        << (got.neg ? ", negative" : "");
-    const softx sum = c.a + softx{c.b.sig, c.b.exp, !c.b.neg};
-    EXPECT_TRUE(sum.sig == got.sig && sum.exp == got.exp && sum.neg == got.neg)
-        << c.what << ": as a sum";
+    EXPECT_TRUE(same(got, c.difference)) << c.what << ": " << show(got);
+    EXPECT_TRUE(same(c.a + softx{c.b.sig, c.b.exp, !c.b.neg}, got)) << c.what << ": as a sum";
   }
 }
 
@@ -366,25 +381,6 @@ class SumOperands {
   std::mt19937_64 rng_;
 };
 
-bool same_double(double a, double b) {
-  return std::isnan(a) ? std::isnan(b)
-                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool same_value(softx a, softx b) {
-  const bool nan_a = a.exp == softx::special && a.sig != 0;
-  const bool nan_b = b.exp == softx::special && b.sig != 0;
-  if (nan_a || nan_b) return nan_a && nan_b;
-  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
-}
-
-std::string shown(softx a) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
-                static_cast<unsigned long long>(a.sig), a.exp);
-  return text;
-}
-
 TEST(StepsOfTheSums, TheSumRoundedToDoubleIsThatOfThePlainSequence) {
   SumOperands ops(21);
   int failures = 0, ties = 0;
@@ -398,7 +394,7 @@ TEST(StepsOfTheSums, TheSumRoundedToDoubleIsThatOfThePlainSequence) {
     const double got = sx::add_store(a, b);
     if (!same_double(got, want)) {
       ++failures;
-      ADD_FAILURE() << std::hexfloat << a << " + " << shown(b) << ": in one step " << got
+      ADD_FAILURE() << std::hexfloat << a << " + " << show(b) << ": in one step " << got
                     << ", in two " << want;
     }
   }
@@ -496,10 +492,10 @@ TEST(StepsOfTheSums, TheProductOfTwoDoublesIsThatOfThePlainSequence) {
     const double y = i % 3 == 0 ? x : ops.next_double();
     const softx want = from_double(x) * from_double(y);
     const softx got = sx::mul_double(x, y);
-    if (!same_value(got, want)) {
+    if (!same(got, want)) {
       ++failures;
-      ADD_FAILURE() << std::hexfloat << x << " * " << y << ": in one step " << shown(got)
-                    << ", in two " << shown(want);
+      ADD_FAILURE() << std::hexfloat << x << " * " << y << ": in one step " << show(got)
+                    << ", in two " << show(want);
     }
   }
 }
@@ -540,20 +536,6 @@ long double to_x87(softx a) {
   long double v = 0;
   std::memcpy(&v, bytes, sizeof v);
   return v;
-}
-
-bool same(softx a, softx b) {
-  const bool nan_a = a.exp == softx::special && a.sig != 0;
-  const bool nan_b = b.exp == softx::special && b.sig != 0;
-  if (nan_a || nan_b) return nan_a && nan_b;
-  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
-}
-
-std::string show(softx a) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
-                static_cast<unsigned long long>(a.sig), a.exp);
-  return text;
 }
 
 // Operands of every kind the statistics meet and the edges of the format.
