@@ -332,7 +332,7 @@ class Reader {
 
   [[noreturn]] void refuse_log(long pair, const char* which, double v, long line) {
     fail(line, pair,
-         std::string(which) + " is " + shown(v) + ", and its logarithm cannot be taken (" +
+         std::string(which) + " is " + shortest(v) + ", and its logarithm cannot be taken (" +
              (v == 0 ? "zero" : "negative") + "); the chosen transformation needs it positive");
   }
 
