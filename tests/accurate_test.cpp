@@ -14,6 +14,7 @@
 
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "report/figures.h"
 #include "report/report.h"
 #include "stats/accurate.h"

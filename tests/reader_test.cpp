@@ -16,6 +16,7 @@
 #include "input/frelnf.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "input/tokens.h"
 #include "report/report.h"
 #include "stats/sums.h"

@@ -26,6 +26,7 @@
 #include "fault.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "report/report.h"
 #include "stats/sums.h"
 #include "stats/tests.h"

@@ -13,6 +13,7 @@
 #include "fault.h"
 #include "input/models.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "input/tokens.h"
 #include "report/report.h"
 

@@ -7,6 +7,7 @@
 
 #include "input/models.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "stats/accurate.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
