@@ -455,3 +455,15 @@ TEST(Program, RefusesADataFileWhoseDescriptionIsCutByCtrlZ) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// Bytes in memory that are none at all, not even an address (an empty
+// view): the end of the input at once.
+TEST(TextIn, NoBytesAtAllAreTheEndOfTheInput) {
+  eqreg::TextIn in{std::string_view()};
+  EXPECT_EQ(in.get(), eqreg::eof);
+  EXPECT_EQ(in.line(), 1);
+}
+
+}  // namespace

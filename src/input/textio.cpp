@@ -32,7 +32,8 @@ bool TextIn::refill() {
       }
     } else {
       n = bytes_.size() < block_size ? bytes_.size() : block_size;
-      std::memcpy(block_, bytes_.data(), n);
+      // (No bytes may come with no address: memcpy must not be given it.)
+      if (n > 0) std::memcpy(block_, bytes_.data(), n);
       bytes_.remove_prefix(n);
     }
     if (n == 0) {
