@@ -115,15 +115,24 @@ TEST(NumberToken, AcceptsTheDecimalFormsAndStopsWhereTheFormEnds) {
       {"e5", false, 0, "e5"},
       {"", false, 0, ""},
   };
+  // Each in the block, character by character, and with the end of a block
+  // after each of its characters, where what was read past the token's end
+  // is put back from the block before.
   for (const NumberCase& c : cases) {
-    TextIn in{std::string_view(c.text)};
-    double value = -99;
-    Scan got = scan_number(in, value);
-    EXPECT_EQ(got == Scan::ok, c.number) << "\"" << c.text << "\"";
-    if (c.number) {
-      EXPECT_EQ(value, c.value) << "\"" << c.text << "\"";
+    const std::size_t length = std::string_view(c.text).size();
+    for (std::size_t way = 0; way < length + 2; ++way) {
+      const std::string data =
+          (way < length ? std::string(TextIn::block_size - way - 1, ' ') : std::string()) + c.text;
+      TextIn in{std::string_view(data)};
+      double value = -99;
+      Scan got = way == length + 1 ? scan_number_by_character(in, value) : scan_number(in, value);
+      const std::string where = "\"" + std::string(c.text) + "\", way " + std::to_string(way);
+      EXPECT_EQ(got == Scan::ok, c.number) << where;
+      if (c.number) {
+        EXPECT_EQ(value, c.value) << where;
+      }
+      EXPECT_EQ(rest(in), c.left) << "what stays after " << where;
     }
-    EXPECT_EQ(rest(in), c.left) << "what stays after \"" << c.text << "\"";
   }
 }
 
@@ -141,14 +150,6 @@ TEST(NumberToken, CharactersPutBackAcrossTheEndOfABlockComeFirst) {
     EXPECT_EQ(scan_number(in, w), Scan::none) << "\"e\" begins no number";
     EXPECT_EQ(rest(in), std::string("e") + tail);
   }
-}
-
-TEST(NumberToken, NegativeZeroKeepsItsSign) {
-  TextIn in{std::string_view("-0.0")};
-  double value = 1;
-  ASSERT_EQ(scan_number(in, value), Scan::ok);
-  EXPECT_EQ(value, 0.0);
-  EXPECT_TRUE(std::signbit(value));
 }
 
 struct IntCase {
@@ -242,9 +243,9 @@ TEST(GroupReading, EveryNumberFormIsTheValueItSpells) {
 }
 
 // The refusal of a data file, or "" when it is accepted.
-std::string refusal_of(const std::string& data) {
+std::string refusal_of(const std::string& data, int choice = 4) {
   try {
-    groups_of(data);
+    groups_of(data, choice);
   } catch (const Fault& f) {
     EXPECT_EQ(f.status(), exit_data) << f.what();
     return f.what();
@@ -269,6 +270,44 @@ TEST(GroupReading, InfinityNotANumberAndHexadecimalAreNotNumbers) {
         refusal_of(std::string("d\nd\nd\nA 3 ") + c.pairs + "\nB 3 1 2 3 1 2 3\n");
     EXPECT_NE(message.find(c.said), std::string::npos) << message;
   }
+}
+
+TEST(NumberToken, NegativeZeroKeepsItsSign) {
+  // Every route to a zero: the division of a plain decimal, the product of
+  // a significand and a power of ten, the long form of more than 19 digits,
+  // a value below the range of a double, and a token too long to be
+  // gathered whole; each in the block, across the end of a block and
+  // character by character.
+  const std::string texts[] = {
+      "-0",
+      "-0.0",
+      "-.0",
+      "-0.0e1",
+      "-0e-400",
+      "-0e99999999999999999999",
+      "-1e-400",
+      "-0." + std::string(30, '0'),
+      "-" + std::string(800, '0') + "1e-1200",
+      "-" + std::string(5000, '0') + "." + std::string(5000, '0'),
+  };
+  for (const std::string& text : texts) {
+    for (int way = 0; way < 3; ++way) {
+      const std::string data =
+          (way == 1 ? std::string(TextIn::block_size - 1, ' ') : std::string()) + text + "\n";
+      TextIn in{std::string_view(data)};
+      double value = 1;
+      ASSERT_EQ(way == 2 ? scan_number_by_character(in, value) : scan_number(in, value), Scan::ok)
+          << text.substr(0, 40) << ", way " << way;
+      EXPECT_EQ(value, 0.0) << text.substr(0, 40) << ", way " << way;
+      EXPECT_TRUE(std::signbit(value)) << text.substr(0, 40) << ", way " << way;
+      EXPECT_EQ(rest(in), "\n") << text.substr(0, 40) << ", way " << way;
+    }
+  }
+  // Where the sign shows: the refusal of the logarithm of X names its value.
+  const std::string said = refusal_of("d\nd\nd\nA 3 1 1 -0.0e1 2 3 3\nB 3 1 2 3 1 2 3\n", 2);
+  EXPECT_NE(said.find("pair 2: X is -0, and its logarithm cannot be taken (zero)"),
+            std::string::npos)
+      << said;
 }
 
 TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {

@@ -39,17 +39,22 @@ EQREG_INLINE const char* skip_blanks(const char* p, long& lines) {
 
 // A number token at `p` that ends before `end`, and whose value lies in
 // the range of a double. Returns the end of the token, or null when
-// scan_number must decide. `end` holds the NUL.
+// scan_number must decide. `end` holds the NUL. The exponent is read only
+// where the digits do not end at white space, which begins no exponent.
 EQREG_INLINE const char* quick_number(const char* p, const char* end, double& value) {
-  const NumberText t = parse_number(p, end);
-  if (t.count - 1 < 15 && t.exponent == 0 && !t.open) {
-    // A plain decimal of 1 to 15 digits, the commonest value: w is below
-    // 2^53 and 10^frac exact, so one division rounds correctly.
+  NumberText t = parse_significand(p);
+  if (t.count - 1 < 15 && static_cast<unsigned char>(*t.end) <= ' ') {
+    // A plain decimal of 1 to 15 digits ended by white space (so without
+    // an exponent), the commonest value: w is below 2^53 and 10^frac exact,
+    // so one division rounds correctly. The NUL at the end of the block is
+    // no white space.
+    if (t.end == end) return nullptr;  // the token may go on in the next block
     double v = static_cast<double>(static_cast<std::int64_t>(t.w)) / exact_powers_of_ten[t.frac];
     value = t.negative ? -v : v;
     return t.end;
   }
-  if (t.count == 0 || t.open) return nullptr;  // no number, or one that may go on
+  parse_exponent(t);
+  if (t.count == 0 || t.open(end)) return nullptr;  // no number, or one that may go on
   return to_double(t, value) == Converted::ok ? t.end : nullptr;
 }
 

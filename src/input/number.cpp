@@ -2,20 +2,21 @@
 
 namespace eqreg {
 
-namespace {
-
-// The long form of a token: its significant digits, read again from the
-// text, the first max_digits of them kept.
-void fill_decimal(const NumberText& t, Decimal& dec) {
-  dec.negative = t.negative;
-  // The place of the point, exact: the shift and the digits of the text
-  // are far within the bounds.
-  long long point = t.shift;
-  const char* const int_end = t.point != nullptr ? t.point : t.digits_end;
-  for (const char* p = t.digits; p < t.digits_end; ++p) {
-    if (p == t.point) continue;
-    const bool after_point = p > int_end;
+Converted to_double_long(const char* digits, const char* digits_end, long long exponent,
+                         bool negative, bool short_one, double& value) {
+  // The long form: the significant digits, the first max_digits of them
+  // kept, and the place of the point, exact (the digits of a text are far
+  // within its bounds) until the exponent is added.
+  Decimal dec;
+  dec.negative = negative;
+  long long point = 0;
+  bool after_point = false;
+  for (const char* p = digits; p < digits_end; ++p) {
     const unsigned d = digit_of(*p);
+    if (d > 9) {
+      after_point = true;
+      continue;
+    }
     if (dec.nd == 0 && d == 0) {
       // A leading zero is no significant digit; after the point it moves it.
       if (after_point) --point;
@@ -28,23 +29,10 @@ void fill_decimal(const NumberText& t, Decimal& dec) {
     }
     if (!after_point) ++point;
   }
-  dec.point = add_point(point, t.exponent);
-}
-
-}  // namespace
-
-Converted to_double(const NumberText& t, double& value) {
-  if (t.count <= 19) {
-    // The place of the last digit plus the written exponent.
-    const long long q = add_point(t.shift - static_cast<long long>(t.frac), t.exponent);
-    Converted status = Converted::ok;
-    if (convert_short(t.w, q, t.negative, true, value, status)) return status;
-  }
-  Decimal dec;
-  fill_decimal(t, dec);
+  dec.point = add_point(point, exponent);
   // Beyond 19 digits the first 19 significant ones may still decide;
   // otherwise only the exact conversion can.
-  return t.count <= 19 ? convert_long(dec, value) : convert(dec, value);
+  return short_one ? convert_long(dec, value) : convert(dec, value);
 }
 
 }  // namespace eqreg

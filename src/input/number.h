@@ -3,9 +3,11 @@
 // "E" or "e", an optional sign and digits.
 //
 // The reading is split in two passes. The grammar pass, parse_number, reads
-// the token over a range of bytes into a NumberText: where it ends, its sign,
-// its digits as an integer and the place of its point, and where its digits
-// stand. The conversion pass, to_double, makes the nearest double of that:
+// the token from its first byte to the first one that cannot continue it
+// (the NUL after a block or a buffer is one) into a NumberText: where it
+// ends, its sign, its digits as an integer and the place of its point, and
+// where its digits stand. The conversion pass, to_double, makes the nearest
+// double of that:
 // the 64x64-bit product of decimal.h where the digits number at most 19 and
 // the product decides, the exact conversion on the digits (the long form,
 // filled from the text only then) otherwise. Every path of the reader goes
@@ -48,83 +50,94 @@ EQREG_INLINE const char* digit_run(const char* p, std::uint64_t& w) {
 
 // What the grammar pass reads of a number token.
 struct NumberText {
-  const char* end;         // past the token; its start when no number token stands there
-  const char* digits;      // the first digit of the significand (or its point)
-  const char* point;       // the decimal point, or null
+  const char* end;         // past the token; with no number, past the sign and point
   const char* digits_end;  // past the significand's last digit
   std::uint64_t w;         // the significand's digits as an integer, modulo 2^64 beyond 19
   std::size_t count;       // the significand's digits, leading zeros included; 0: no number
   std::size_t frac;        // of them, those after the point
   long long exponent;      // the written exponent, held within +-max_point
-  long long shift;         // a power of ten the digits stand scaled by (the one-token path's)
   bool negative;
-  // The scan reached the end of the range: the bytes after it could continue
-  // the token, or make one. `end` is then where the token ends if nothing
-  // follows.
-  bool open;
+  bool point;          // a decimal point stands among the digits
+  unsigned char past;  // how far past `end` the scan read: an "E" and its sign without digits
+
+  // The significand's first digit, or its point.
+  const char* digits() const { return digits_end - count - (point ? 1 : 0); }
+  // Whether the scan reached the end of the range: the bytes after it could
+  // continue the token, or make one. `end` is then where the token ends if
+  // nothing follows.
+  bool open(const char* range_end) const { return end + past == range_end; }
 };
 
-// The grammar pass over [p, end), where a NUL (or any byte that continues no
-// token) stands at `end`.
-EQREG_INLINE NumberText parse_number(const char* p, const char* end) {
-  NumberText t;
-  t.negative = false;
-  t.shift = 0;
-  const char* const start = p;
+// The grammar pass, in its two parts: the significand (a sign, digits and
+// a point), then the exponent that may follow it.
+EQREG_INLINE NumberText parse_significand(const char* p) {
+  bool negative = false;
   // The first digit, read once: the commonest token begins with one.
   std::uint64_t w = digit_of(*p);
+  const char* first = p;
   if (w <= 9) {
-    t.digits = p;
     p = digit_run(p + 1, w);
   } else {
     w = 0;
-    if (*p == '-' || *p == '+') t.negative = *p++ == '-';
-    t.digits = p;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    first = p;
     p = digit_run(p, w);
   }
-  std::size_t count = static_cast<std::size_t>(p - t.digits);
-  t.frac = 0;
-  t.point = nullptr;
+  std::size_t count = static_cast<std::size_t>(p - first);
+  std::size_t frac = 0;
+  bool point = false;
   if (*p == '.') {
-    t.point = p;
-    const char* const first = ++p;
+    point = true;
+    first = ++p;
     p = digit_run(p, w);
-    t.frac = static_cast<std::size_t>(p - first);
-    count += t.frac;
+    frac = static_cast<std::size_t>(p - first);
+    count += frac;
   }
-  t.w = w;
-  t.count = count;
-  t.digits_end = p;
-  t.exponent = 0;
-  if (count == 0) {
-    // A sign or a point alone begins no number.
-    t.end = start;
-    t.open = p == end;
-    return t;
+  return {p, p, w, count, frac, 0, negative, point, 0};
+}
+
+EQREG_INLINE void parse_exponent(NumberText& t) {
+  // A sign or a point alone begins no number, and takes no exponent.
+  if (t.count == 0 || (*t.end | 0x20) != 'e') return;
+  const char* q = t.end + 1;
+  bool eneg = false;
+  if (*q == '-' || *q == '+') eneg = *q++ == '-';
+  if (digit_of(*q) > 9) {
+    // Without digits, the number ends before the "E"; the scan stops after it.
+    t.past = static_cast<unsigned char>(q - t.end);
+    return;
   }
-  bool open = false;
-  if ((*p | 0x20) == 'e') {
-    const char* q = p + 1;
-    bool eneg = false;
-    if (*q == '-' || *q == '+') eneg = *q++ == '-';
-    if (digit_of(*q) <= 9) {
-      long long e = 0;
-      for (unsigned d; (d = digit_of(*q)) <= 9; ++q)
-        e = push_exponent_digit(e, static_cast<int>(d));
-      t.exponent = eneg ? -e : e;
-      p = q;
-    } else {
-      // No exponent digits: the number ends before the "E", unless the
-      // digits stand beyond the range.
-      open = q == end;
-    }
-  }
-  t.end = p;
-  t.open = open || p == end;
+  long long e = 0;
+  for (unsigned d; (d = digit_of(*q)) <= 9; ++q) e = push_exponent_digit(e, static_cast<int>(d));
+  t.exponent = eneg ? -e : e;
+  t.end = q;
+}
+
+EQREG_INLINE NumberText parse_number(const char* p) {
+  NumberText t = parse_significand(p);
+  parse_exponent(t);
   return t;
 }
 
-// The conversion pass: the nearest double to a token read whole.
-Converted to_double(const NumberText& t, double& value);
+// The exact conversion of the digits [digits, digits_end), with their point
+// among them, times 10^exponent; `short_one` when they number at most 19.
+Converted to_double_long(const char* digits, const char* digits_end, long long exponent,
+                         bool negative, bool short_one, double& value);
+
+// The conversion pass: the nearest double to a token read whole, whose
+// digits stand scaled by 10^shift. Up to 19 digits, the product decides as a
+// rule; the long form is filled otherwise.
+EQREG_INLINE Converted to_double(const NumberText& t, double& value, long long shift = 0) {
+  // No bound is needed: the exponent is held within +-max_point, and the
+  // shift and the digits are no more than a text holds.
+  const long long exponent = t.exponent + shift;
+  if (t.count <= 19) {
+    // The place of the last digit plus the written exponent.
+    const long long q = exponent - static_cast<long long>(t.frac);
+    Converted status = Converted::ok;
+    if (convert_short(t.w, q, t.negative, true, value, status)) return status;
+  }
+  return to_double_long(t.digits(), t.digits_end, exponent, t.negative, t.count <= 19, value);
+}
 
 }  // namespace eqreg

@@ -68,18 +68,18 @@ class Gathered {
 
   // The buffer, an open beginning of a token, written again.
   void compress() {
-    const NumberText t = parse_number(begin(), end());
-    char* const int_out = buf_ + (t.digits - buf_);  // the sign stays as it is
-    const char* const int_end = t.point != nullptr ? t.point : t.digits_end;
+    const NumberText t = parse_number(begin());
+    char* const int_out = buf_ + (t.digits() - buf_);  // the sign stays as it is
+    const char* const point = t.point ? t.digits_end - t.frac - 1 : t.digits_end;
     std::size_t zeros = 0;
     std::size_t cut = 0;
-    char* out = put_run(t.digits, int_end, true, int_out, zeros, cut);
+    char* out = put_run(t.digits(), point, true, int_out, zeros, cut);
     shift_ = add_point(shift_, static_cast<long long>(cut));
-    if (t.point != nullptr) {
+    if (t.point) {
       // After the point, zeros lead only when no digit before it is one.
       const bool lead = std::all_of(int_out, out, [](char c) { return c == '0'; });
-      out = put(out, t.point, t.point + 1);
-      out = put_run(t.point + 1, t.digits_end, lead, out, zeros, cut);
+      out = put(out, point, point + 1);
+      out = put_run(point + 1, t.digits_end, lead, out, zeros, cut);
       shift_ = add_point(shift_, -static_cast<long long>(zeros));
     }
     const char* rest = t.digits_end;
@@ -148,15 +148,15 @@ Scan scan_gathered(TextIn& in, double& value, std::string* text) {
     const int c = in.get();
     if (c != eof) g.push(static_cast<char>(c));
     if (is_digit(c)) continue;
-    t = parse_number(g.begin(), g.end());
-    if (!t.open || c == eof) break;
+    t = parse_number(g.begin());
+    if (!t.open(g.end()) || c == eof) break;
   }
-  for (const char* p = g.end(); p > t.end;) in.unget(static_cast<unsigned char>(*--p));
+  const char* const token_end = t.count != 0 ? t.end : g.begin();
+  for (const char* p = g.end(); p > token_end;) in.unget(static_cast<unsigned char>(*--p));
   if (t.count == 0) return Scan::none;
   if (text != nullptr)
-    *text = written(g.head(), g.length() - static_cast<std::size_t>(g.end() - t.end));
-  t.shift = g.shift();
-  return to_double(t, value) == Converted::ok ? Scan::ok : Scan::range;
+    *text = written(g.head(), g.length() - static_cast<std::size_t>(g.end() - token_end));
+  return to_double(t, value, g.shift()) == Converted::ok ? Scan::ok : Scan::range;
 }
 
 }  // namespace
@@ -226,13 +226,16 @@ Scan scan_number(TextIn& in, double& value, std::string* text) {
   // The token in place when the block holds it whole.
   long lines = 0;
   const char* p = skip_blanks(in.begin(), lines);
-  const NumberText t = parse_number(p, in.end());
-  if (t.open) {
+  const NumberText t = parse_number(p);
+  if (t.open(in.end())) {
     in.take(p, lines);
     return scan_gathered(in, value, text);
   }
+  if (t.count == 0) {
+    in.take(p, lines);
+    return Scan::none;
+  }
   in.take(t.end, lines);
-  if (t.count == 0) return Scan::none;
   if (text != nullptr)
     *text = written({p, static_cast<std::size_t>(t.end - p)}, static_cast<std::size_t>(t.end - p));
   return to_double(t, value) == Converted::ok ? Scan::ok : Scan::range;
