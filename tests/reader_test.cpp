@@ -112,6 +112,7 @@ TEST(NumberToken, AcceptsTheDecimalFormsAndStopsWhereTheFormEnds) {
       {".", false, 0, "."},
       {"-", false, 0, "-"},
       {"+.e5", false, 0, "+.e5"},
+      {"-.E+5 x", false, 0, "-.E+5 x"},  // no exponent without a number before it
       {"e5", false, 0, "e5"},
       {"", false, 0, ""},
   };
