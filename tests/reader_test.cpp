@@ -335,6 +335,7 @@ TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
       {"MALE 0x3\n",
        "line 4: group \"MALE\": the count of pairs is 0; a group needs at least 3 "
        "(the count \"0x3\" was read as 0)"},
+
   };
   for (const Case& c : cases) {
     for (std::size_t length = TextIn::block_size - 30; length <= TextIn::block_size; ++length) {
@@ -342,6 +343,13 @@ TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
       EXPECT_EQ(refusal_of(data), c.said) << "the first line " << length << " bytes long";
     }
   }
+}
+
+TEST(GroupReading, ASignAloneAtTheEndOfTheInputIsNotANumber) {
+  // The sign is read, then the end of the input, and the sign is put back
+  // where no byte of the block is left to look back on for the message.
+  EXPECT_EQ(refusal_of("d\nd\nd\nMALE 3\n1e200 12-\x1a"),
+            "line 5: group \"MALE\", pair 2: expected a number for X, found \"-\"");
 }
 
 // ---------------------------------------------------------------- text mode
