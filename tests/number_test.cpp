@@ -252,6 +252,10 @@ TEST(NumberConversion, EdgeCasesRoundCorrectly) {
       "9007199254740993",
       "9007199254740995",
       "9007199254740993.0000000000000000001",
+      // 19 digits hold the tie exactly; a 20th decides it, either way.
+      "9007199254740993.000",
+      "9007199254740993.0001",
+      "9007199254740992.9999",
       "900719925474099.3",
       "9.007199254740993e15",
       // A significand above 2^53 that rounds on its own, then again when
@@ -409,6 +413,64 @@ TEST(NumberConversion, HalfwayPointsRoundToEvenAndTheirNeighboursAway) {
     texts.push_back(padded(tie, 900, "1"));
     texts.push_back(padded(nudged(tie, false), 900, "9"));
   }
+  expect_all_exact(texts);
+}
+
+TEST(NumberConversion, TokensLongerThanTheOneTokenPathHoldsAtOnce) {
+  // The one-token path keeps a few thousand characters of a token; beyond
+  // them it drops the digits that cannot change the value. Halfway points
+  // (and a unit below them) with thousands of zeros after them, before the
+  // point and after it, stay ties; a "1" among or after those zeros rounds
+  // them up, wherever it stands past the first 800 digits, even where the
+  // digits about it are dropped. Leading zeros before the point and after
+  // it, and those of an exponent, are dropped too, and a run of digits
+  // beyond the kept ones counts for its place.
+  const std::string zeros(5000, '0');
+  std::vector<std::string> texts;
+  for (double v : sample_doubles(24)) {
+    for (const std::string& tie : {halfway_above(v), nudged(halfway_above(v), false)}) {
+      const std::size_t digits = tie.find('e') == std::string::npos ? tie.size() : tie.find('e');
+      // The zeros, then what follows them: the "1" as the 801st, 802nd or
+      // 1100th significant digit, or after all the zeros.
+      const std::pair<std::size_t, std::string> tails[] = {
+          {5000, ""},
+          {5000, "1"},
+          {800 - digits, "1" + zeros},
+          {801 - digits, "1" + zeros},
+          {1099 - digits, "1" + zeros},
+      };
+      for (const auto& [count, tail] : tails) {
+        std::string whole = padded(tie, count, tail);  // digits and zeros before the point
+        texts.push_back(whole);
+        // The same digits with the point after the first of them.
+        std::size_t e = whole.find('e');
+        long long exp = std::stoll(whole.substr(e + 1)) + static_cast<long long>(e) - 1;
+        texts.push_back(whole.substr(0, 1) + "." + whole.substr(1, e - 1) + "e" +
+                        std::to_string(exp));
+        // And after leading zeros.
+        texts.push_back("0." + zeros + whole.substr(0, e) + "e" + std::to_string(exp + 5001 + 1));
+      }
+    }
+  }
+  const std::string digits = [] {
+    std::string d;
+    std::mt19937_64 rnd(5);
+    for (int i = 0; i < 6000; ++i) d += static_cast<char>('0' + rnd() % 10);
+    return d;
+  }();
+  texts.insert(texts.end(), {
+                                zeros + "123.5",
+                                "-" + zeros + "." + zeros + "25e" + zeros + "5003",
+                                "1.5e" + zeros + "3",
+                                "1.5E-" + zeros + "3",
+                                "1.5e+" + zeros + "9999999999999999999999",
+                                "0." + zeros,
+                                "1" + digits + "e-6000",
+                                digits + "." + digits + "e-6000",
+                                "." + zeros + digits + "e5200",
+                                digits + zeros + "e-300",
+                                "9" + digits + zeros + "e-10700",
+                            });
   expect_all_exact(texts);
 }
 

@@ -107,18 +107,28 @@ TEST(NumberToken, AcceptsTheDecimalFormsAndStopsWhereTheFormEnds) {
       {".", false, 0, "."},
       {"-", false, 0, "-"},
       {"+.e5", false, 0, "+.e5"},
+      {"-.E+5 x", false, 0, "-.E+5 x"},  // no exponent without a number before it
       {"e5", false, 0, "e5"},
       {"", false, 0, ""},
   };
+  // Each in the block, character by character, and with the end of a block
+  // after each of its characters, where what was read past the token's end
+  // is put back from the block before.
   for (const NumberCase& c : cases) {
-    TextIn in{std::string_view(c.text)};
-    double value = -99;
-    Scan got = scan_number(in, value);
-    EXPECT_EQ(got == Scan::ok, c.number) << "\"" << c.text << "\"";
-    if (c.number) {
-      EXPECT_EQ(value, c.value) << "\"" << c.text << "\"";
+    const std::size_t length = std::string_view(c.text).size();
+    for (std::size_t way = 0; way < length + 2; ++way) {
+      const std::string data =
+          (way < length ? std::string(TextIn::block_size - way - 1, ' ') : std::string()) + c.text;
+      TextIn in{std::string_view(data)};
+      double value = -99;
+      Scan got = way == length + 1 ? scan_number_by_character(in, value) : scan_number(in, value);
+      const std::string where = "\"" + std::string(c.text) + "\", way " + std::to_string(way);
+      EXPECT_EQ(got == Scan::ok, c.number) << where;
+      if (c.number) {
+        EXPECT_EQ(value, c.value) << where;
+      }
+      EXPECT_EQ(rest(in), c.left) << "what stays after " << where;
     }
-    EXPECT_EQ(rest(in), c.left) << "what stays after \"" << c.text << "\"";
   }
 }
 
@@ -136,14 +146,6 @@ TEST(NumberToken, CharactersPutBackAcrossTheEndOfABlockComeFirst) {
     EXPECT_EQ(scan_number(in, w), Scan::none) << "\"e\" begins no number";
     EXPECT_EQ(rest(in), std::string("e") + tail);
   }
-}
-
-TEST(NumberToken, NegativeZeroKeepsItsSign) {
-  TextIn in{std::string_view("-0.0")};
-  double value = 1;
-  ASSERT_EQ(scan_number(in, value), Scan::ok);
-  EXPECT_EQ(value, 0.0);
-  EXPECT_TRUE(std::signbit(value));
 }
 
 struct IntCase {
@@ -237,9 +239,9 @@ TEST(GroupReading, EveryNumberFormIsTheValueItSpells) {
 }
 
 // The refusal of a data file, or "" when it is accepted.
-std::string refusal_of(const std::string& data) {
+std::string refusal_of(const std::string& data, int choice = 4) {
   try {
-    groups_of(data);
+    groups_of(data, choice);
   } catch (const Fault& f) {
     EXPECT_EQ(f.status(), exit_data) << f.what();
     return f.what();
@@ -266,6 +268,44 @@ TEST(GroupReading, InfinityNotANumberAndHexadecimalAreNotNumbers) {
   }
 }
 
+TEST(NumberToken, NegativeZeroKeepsItsSign) {
+  // Every route to a zero: the division of a plain decimal, the product of
+  // a significand and a power of ten, the long form of more than 19 digits,
+  // a value below the range of a double, and a token too long to be
+  // gathered whole; each in the block, across the end of a block and
+  // character by character.
+  const std::string texts[] = {
+      "-0",
+      "-0.0",
+      "-.0",
+      "-0.0e1",
+      "-0e-400",
+      "-0e99999999999999999999",
+      "-1e-400",
+      "-0." + std::string(30, '0'),
+      "-" + std::string(800, '0') + "1e-1200",
+      "-" + std::string(5000, '0') + "." + std::string(5000, '0'),
+  };
+  for (const std::string& text : texts) {
+    for (int way = 0; way < 3; ++way) {
+      const std::string data =
+          (way == 1 ? std::string(TextIn::block_size - 1, ' ') : std::string()) + text + "\n";
+      TextIn in{std::string_view(data)};
+      double value = 1;
+      ASSERT_EQ(way == 2 ? scan_number_by_character(in, value) : scan_number(in, value), Scan::ok)
+          << text.substr(0, 40) << ", way " << way;
+      EXPECT_EQ(value, 0.0) << text.substr(0, 40) << ", way " << way;
+      EXPECT_TRUE(std::signbit(value)) << text.substr(0, 40) << ", way " << way;
+      EXPECT_EQ(rest(in), "\n") << text.substr(0, 40) << ", way " << way;
+    }
+  }
+  // Where the sign shows: the refusal of the logarithm of X names its value.
+  const std::string said = refusal_of("d\nd\nd\nA 3 1 1 -0.0e1 2 3 3\nB 3 1 2 3 1 2 3\n", 2);
+  EXPECT_NE(said.find("pair 2: X is -0, and its logarithm cannot be taken (zero)"),
+            std::string::npos)
+      << said;
+}
+
 TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
   // The tokens that run into each other stand at every place around the end
   // of the first block (the first description line moves them), so that
@@ -290,6 +330,7 @@ TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
       {"MALE 0x3\n",
        "line 4: group \"MALE\": the count of pairs is 0; a group needs at least 3 "
        "(the count \"0x3\" was read as 0)"},
+
   };
   for (const Case& c : cases) {
     for (std::size_t length = TextIn::block_size - 30; length <= TextIn::block_size; ++length) {
@@ -297,6 +338,13 @@ TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
       EXPECT_EQ(refusal_of(data), c.said) << "the first line " << length << " bytes long";
     }
   }
+}
+
+TEST(GroupReading, ASignAloneAtTheEndOfTheInputIsNotANumber) {
+  // The sign is read, then the end of the input, and the sign is put back
+  // where no byte of the block is left to look back on for the message.
+  EXPECT_EQ(refusal_of("d\nd\nd\nMALE 3\n1e200 12-\x1a"),
+            "line 5: group \"MALE\", pair 2: expected a number for X, found \"-\"");
 }
 
 // ---------------------------------------------------------------- text mode

@@ -32,7 +32,7 @@ bool TextIn::refill() {
       }
     } else {
       n = bytes_.size() < block_size ? bytes_.size() : block_size;
-      // (No bytes may come with no address: memcpy must not be given it.)
+      // (An empty view may hold no address at all, which memcpy must not get.)
       if (n > 0) std::memcpy(block_, bytes_.data(), n);
       bytes_.remove_prefix(n);
     }

@@ -4,11 +4,11 @@
 // before the first character that cannot continue it; that character stays in
 // the input and begins the next token.
 //
-// Number tokens are scanned over the bytes of the current block where they
-// stand whole in it (the block path), and character by character otherwise
-// (the one-token path): across the end of a block, after a character was put
-// back, or where the block path finds anything but a plain number in range.
-// Both give the same value, the correctly rounded double.
+// Number tokens are read in place, over the bytes of the current block, where
+// they stand whole in it (the block path), and gathered character by
+// character otherwise (the one-token path): across the end of a block, or
+// after a character was put back. Both read them with the one grammar pass
+// and conversion of input/number.h, to the correctly rounded double.
 #pragma once
 
 #include <string>
@@ -44,13 +44,14 @@ Scan scan_int(TextIn& in, long& value, std::string* text = nullptr);
 // point among them; an optional exponent of "E" or "e", an optional sign and
 // digits. Converted to the nearest double; a value beyond the range of a
 // double is out of range, one too small for it becomes 0 or subnormal.
-// When `text` is given, the token goes by the one-token path and `text`
-// receives it as written (at most 32 characters, then "...").
+// When `text` is given, it receives the token as written (at most 32
+// characters, then "...").
 Scan scan_number(TextIn& in, double& value, std::string* text = nullptr);
 
 // (The pairs of a group go by the block path in input/blockscan.h.)
 
-// The one-token path alone, for the tests: the same result as scan_number.
+// The one-token path alone (the token gathered character by character), for
+// the tests: the same result as scan_number.
 Scan scan_number_by_character(TextIn& in, double& value);
 
 // The text with every byte below 32 and the byte 127 written as \xNN, so
