@@ -227,20 +227,29 @@ class Digits {
   unsigned char d_[max_digits + headroom];
 };
 
-// Shifts that bring a point of 0 to 8 places to zero or below.
+// The binary shifts that scale the digits towards [0.5, 1), by the place of
+// the point p (the digits before it; its distance below 0 for the left
+// shifts). For p from 1 to 8 the entry is floor(p log2 10): a value of p
+// digits before its point lies in [10^(p-1), 10^p), so 2^-floor(p log2 10)
+// of it lies in [1/10, 2^(p log2 10 - floor(p log2 10))) and never below
+// 1/10: no shift overshoots by more than one decimal place, and the loops
+// converge from either side. For p = 0 (a value in [0.1, 1) that is still
+// below 0.5) one place of 2 is taken. From 9 places on, 27, below
+// floor(9 log2 10) = 29, so that it cannot overshoot either; the loop
+// repeats it as often as the point asks.
 constexpr int shift_for_point[] = {1, 3, 6, 9, 13, 16, 19, 23, 26};
 constexpr int big_shift = 27;
 
 }  // namespace
 
-bool convert_short(std::uint64_t w, long long q, bool negative, bool exact, double& value,
-                   Converted& status) {
+bool convert_by_product(std::uint64_t w, long long q, bool negative, bool exact, double& value,
+                        Converted& status) {
   status = Converted::ok;
   if (w == 0) {
     value = negative ? -0.0 : 0.0;
     return true;
   }
-  if (exact && convert_small(w, q, negative, value)) return true;
+  if (exact && convert_by_division(w, q, negative, value)) return true;
   std::uint64_t bits = 0;
   if (!product_bits(w, q, bits)) return false;
   if (!exact) {
@@ -254,7 +263,7 @@ bool convert_short(std::uint64_t w, long long q, bool negative, bool exact, doub
   return true;
 }
 
-Converted convert_long(Decimal& dec, double& value) {
+Converted convert_by_digits(Decimal& dec, double& value) {
   value = dec.negative ? -0.0 : 0.0;
   if (dec.nd == 0) return Converted::ok;
   // 0.1 * 10^310 is beyond the largest double; 10^-330 is below half the
@@ -315,10 +324,11 @@ Converted convert(Decimal& dec, double& value) {
   for (std::size_t i = 0; i < k; ++i) w = w * 10 + dec.d[i];
   const bool exact = dec.nd <= 19 && !dec.truncated;
   Converted status = Converted::ok;
-  if (convert_short(w, dec.point - static_cast<long long>(k), dec.negative, exact, value, status)) {
+  if (convert_by_product(w, dec.point - static_cast<long long>(k), dec.negative, exact, value,
+                         status)) {
     return status;
   }
-  return convert_long(dec, value);
+  return convert_by_digits(dec, value);
 }
 
 }  // namespace eqreg

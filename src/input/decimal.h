@@ -55,7 +55,7 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 // The commonest case of data files: w * 10^q where w and 10^|q| are both
 // exact doubles, so that one correctly rounded division or multiplication
 // gives the nearest double. False when they are not.
-inline bool convert_small(std::uint64_t w, long long q, bool negative, double& value) {
+inline bool convert_by_division(std::uint64_t w, long long q, bool negative, double& value) {
   if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) return false;
   auto m = static_cast<double>(static_cast<std::int64_t>(w));
   double v = q < 0 ? m / exact_powers_of_ten[-q] : m * exact_powers_of_ten[q];
@@ -72,11 +72,11 @@ enum class Converted {
 // conversion cannot decide and the exact one must (when w is not zero and
 // q lies where a double can be). `exact` says that w holds all the digits;
 // when it does not, the value lies strictly between w and w + 1 times 10^q.
-bool convert_short(std::uint64_t w, long long q, bool negative, bool exact, double& value,
-                   Converted& status);
+bool convert_by_product(std::uint64_t w, long long q, bool negative, bool exact, double& value,
+                        Converted& status);
 
 // The exact conversion of all the kept digits; modifies `dec`.
-Converted convert_long(Decimal& dec, double& value);
+Converted convert_by_digits(Decimal& dec, double& value);
 
 // The number whose significant digits are `dec`, by the shortest route.
 Converted convert(Decimal& dec, double& value);

@@ -32,7 +32,7 @@ Converted to_double_long(const char* digits, const char* digits_end, long long e
   dec.point = add_point(point, exponent);
   // Beyond 19 digits the first 19 significant ones may still decide;
   // otherwise only the exact conversion can.
-  return short_one ? convert_long(dec, value) : convert(dec, value);
+  return short_one ? convert_by_digits(dec, value) : convert(dec, value);
 }
 
 }  // namespace eqreg

@@ -135,7 +135,7 @@ EQREG_INLINE Converted to_double(const NumberText& t, double& value, long long s
     // The place of the last digit plus the written exponent.
     const long long q = exponent - static_cast<long long>(t.frac);
     Converted status = Converted::ok;
-    if (convert_short(t.w, q, t.negative, true, value, status)) return status;
+    if (convert_by_product(t.w, q, t.negative, true, value, status)) return status;
   }
   return to_double_long(t.digits(), t.digits_end, exponent, t.negative, t.count <= 19, value);
 }
