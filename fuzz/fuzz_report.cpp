@@ -21,13 +21,13 @@
 #include "grid.h"
 #include "input/groups.h"
 #include "input/textio.h"
-#include "report/textout.h"
-#include "input/tokens.h"
 #include "report/report.h"
+#include "report/textout.h"
 #include "reports.h"
 #include "stats/mathlib.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "texts.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "fault.h"
 #include "input/models.h"
 #include "input/textio.h"
-#include "report/textout.h"
-#include "input/tokens.h"
 #include "report/report.h"
+#include "report/textout.h"
+#include "texts.h"
 
 namespace eqreg {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "input/tokens.h"
+#include "texts.h"
 
 namespace eqreg {
 

@@ -1,7 +1,6 @@
 #include "input/groups.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -10,17 +9,11 @@
 #include "input/tokens.h"
 #include "input/transform.h"
 #include "range.h"
+#include "texts.h"
 
 namespace eqreg {
 
 namespace {
-
-// The shortest text that converts back to the same double.
-std::string shortest(double v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
 
 const char* ordinal(std::size_t j) { return j == 0 ? "first" : "second"; }
 

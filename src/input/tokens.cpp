@@ -7,6 +7,7 @@
 
 #include "input/blockscan.h"
 #include "input/number.h"
+#include "texts.h"
 
 namespace eqreg {
 
@@ -243,26 +244,6 @@ Scan scan_number(TextIn& in, double& value, std::string* text) {
 
 Scan scan_number_by_character(TextIn& in, double& value) {
   return scan_gathered(in, value, nullptr);
-}
-
-void escape_byte(std::string& out, unsigned char c) {
-  static const char hex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += hex[c >> 4];
-  out += hex[c & 15];
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127) {
-      escape_byte(out, c);
-    } else {
-      out += ch;
-    }
-  }
-  return out;
 }
 
 std::string text_at(TextIn& in, std::size_t keep) {

@@ -54,12 +54,6 @@ Scan scan_number(TextIn& in, double& value, std::string* text = nullptr);
 // the tests: the same result as scan_number.
 Scan scan_number_by_character(TextIn& in, double& value);
 
-// The text with every byte below 32 and the byte 127 written as \xNN, so
-// that a quoted name cannot send control sequences to the terminal.
-std::string escaped(std::string_view text);
-// Appends the byte `c` as \xNN, two upper-case hexadecimal digits.
-void escape_byte(std::string& out, unsigned char c);
-
 // The text at the current point, up to the next white space, for messages:
 // at most `keep` characters, then "...".
 std::string text_at(TextIn& in, std::size_t keep = 32);

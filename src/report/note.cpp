@@ -2,17 +2,11 @@
 #include <string>
 
 #include "report/report.h"
+#include "texts.h"
 
 namespace eqreg {
 
 namespace {
-
-// The shortest text that reads back as the same double.
-std::string shortest(double v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
 
 // log10 of a ratio of at least 1, to one decimal, from exact powers of ten
 // and the points halfway between tenths (10^0.05, 10^0.15, ...), so that
