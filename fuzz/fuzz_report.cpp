@@ -21,6 +21,7 @@
 #include "grid.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "input/tokens.h"
 #include "report/report.h"
 #include "report/textout.h"
 #include "reports.h"
