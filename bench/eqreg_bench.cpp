@@ -14,8 +14,8 @@
 #include "datagen.h"
 #include "input/groups.h"
 #include "input/textio.h"
-#include "report/textout.h"
 #include "report/report.h"
+#include "report/textout.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 

@@ -14,9 +14,9 @@
 
 #include "input/groups.h"
 #include "input/textio.h"
-#include "report/textout.h"
 #include "report/figures.h"
 #include "report/report.h"
+#include "report/textout.h"
 #include "stats/accurate.h"
 
 #include "testkit.h"

@@ -16,9 +16,9 @@
 #include "input/frelnf.h"
 #include "input/groups.h"
 #include "input/textio.h"
-#include "report/textout.h"
 #include "input/tokens.h"
 #include "report/report.h"
+#include "report/textout.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 

@@ -26,8 +26,8 @@
 #include "fault.h"
 #include "input/groups.h"
 #include "input/textio.h"
-#include "report/textout.h"
 #include "report/report.h"
+#include "report/textout.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 
