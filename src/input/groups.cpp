@@ -140,10 +140,11 @@ class Reader {
       kept_.push_back({x, y});
       if (!plain(x, y)) odd_.push_back({pair, xline, yline});
     };
-    while (added < n) {
+    // `add` counts the pairs in `added`, wherever they were read.
+    for (;;) {
       // As many pairs as the block path takes, then one by the token scan.
-      if (count_written_.empty()) scan_pairs(in_, n - added, add);
-      if (added == n) break;
+      if (added < n && count_written_.empty()) scan_pairs(in_, n - added, add);
+      if (added >= n) break;
       long xline = 0, yline = 0;
       double x = value("X", added + 1, xline);
       double y = value("Y", added + 1, yline);
