@@ -101,6 +101,12 @@ void unwide(int col, int row) {
   line[at] = Cell{};
 }
 
+// The few bytes of a character into its cell, without a call to memcpy for
+// each (the screens place some 4000 characters a run).
+void copy_bytes(char* to, const char* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+}
+
 // One character at the cursor, `width` columns wide, as the terminal shows
 // it: a combining mark joins the character before it, and a character
 // that does not fit the row goes to the next one.
@@ -112,7 +118,7 @@ void place(const char* bytes, std::size_t size, int width) {
     if (line[at].wide_tail && at > 0) --at;
     Cell& c = line[at];
     if (c.size > 0 && c.size + size <= cell_bytes) {
-      std::memcpy(c.bytes + c.size, bytes, size);
+      copy_bytes(c.bytes + c.size, bytes, size);
       c.size = static_cast<unsigned char>(c.size + size);
     }
     return;
@@ -121,7 +127,7 @@ void place(const char* bytes, std::size_t size, int width) {
   if (cursor_col + width - 1 > screen_cols) cell_newline();
   for (int i = 0; i < width; ++i) unwide(cursor_col + i, cursor_row);
   Cell& c = cells[cursor_row - 1][cursor_col - 1];
-  std::memcpy(c.bytes, bytes, size);
+  copy_bytes(c.bytes, bytes, size);
   c.size = static_cast<unsigned char>(size);
   if (width == 2) cells[cursor_row - 1][cursor_col].wide_tail = true;
   cursor_col += width;

@@ -19,7 +19,7 @@ const char* ordinal(std::size_t j) { return j == 0 ? "first" : "second"; }
 
 class Reader {
  public:
-  Reader(TextIn& ip, Choice choice) : in_(ip), choice_(choice), model_(model(choice)) {}
+  Reader(TextIn& ip, Choice choice) : in_(ip), model_(model(choice)) {}
 
   // What a refusal of the data set adds once the groups are read.
   const std::string& note() const { return note_; }
@@ -132,7 +132,7 @@ class Reader {
         // Values whose logarithm is taken are positive, as a rule; the
         // others are transformed, then refused, apart from the common path.
         if ((!LogX || x > 0) && (!LogY || y > 0)) [[likely]]
-          transform(choice_, x, y);
+          transform(model_, x, y);
         else
           transform_refused(pair, x, y, xline, yline);
       }
@@ -319,7 +319,7 @@ class Reader {
   // X before Y, is refused.
   [[noreturn]] void transform_refused(long pair, double x, double y, long xline, long yline) {
     const double x0 = x, y0 = y;
-    transform(choice_, x, y);
+    transform(model_, x, y);
     if (model_.logs_x && !(x0 > 0)) refuse_log(pair, "X", x0, xline);
     refuse_log(pair, "Y", y0, yline);
   }
@@ -362,7 +362,6 @@ class Reader {
   };
 
   TextIn& in_;
-  Choice choice_;
   const Model& model_;
   std::vector<Pair> kept_;  // the current group's pairs as transformed
   std::vector<Odd> odd_;    // its pairs with such a value

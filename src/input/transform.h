@@ -2,11 +2,17 @@
 #pragma once
 
 #include "input/models.h"
+#include "stats/mathlib.h"
 
 namespace eqreg {
 
-// Replaces x and y by their natural logarithms as the model of `choice`
-// says, X first; each logarithm is rounded to double when stored.
-void transform(Choice choice, double& x, double& y);
+// Replaces x and y by their natural logarithms as the model `m` says, X
+// first; each logarithm is rounded to double when stored. Inline: the
+// reader calls it for every pair.
+inline void transform(const Model& m, double& x, double& y) {
+  if (m.logs_x) x = store(mlog(x));
+  if (m.logs_y) y = store(mlog(y));
+}
+inline void transform(Choice choice, double& x, double& y) { transform(model(choice), x, y); }
 
 }  // namespace eqreg
