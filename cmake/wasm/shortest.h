@@ -35,11 +35,12 @@ inline Digits digits_of(double v, int prec) {
   return r;
 }
 
-inline bool reads_back(const Digits& g, double v) {
+// The double nearest to the digits.
+inline double value_of(const Digits& g) {
   char buf[48];
   std::memcpy(buf, g.d, static_cast<std::size_t>(g.n));
   std::snprintf(buf + g.n, sizeof buf - static_cast<std::size_t>(g.n), "e%d", g.exp - g.n + 1);
-  return std::strtod(buf, nullptr) == v;
+  return std::strtod(buf, nullptr);
 }
 
 // One unit more in the last digit.
@@ -59,16 +60,14 @@ inline Digits next_up(Digits g) {
 inline Digits shortest(double v) {
   for (int prec = 0; prec < 17; ++prec) {
     Digits g = digits_of(v, prec);
-    if (reads_back(g, v)) return g;
+    const double back = value_of(g);
+    if (back == v) return g;
     // At a power of two the doubles below lie closer than those above: the
     // nearest text of this length can fall below and miss, and the one
     // just above it still read back.
-    char buf[48];
-    std::memcpy(buf, g.d, static_cast<std::size_t>(g.n));
-    std::snprintf(buf + g.n, sizeof buf - static_cast<std::size_t>(g.n), "e%d", g.exp - g.n + 1);
-    if (std::strtod(buf, nullptr) < v) {
+    if (back < v) {
       Digits up = next_up(g);
-      if (reads_back(up, v)) return up;
+      if (value_of(up) == v) return up;
     }
   }
   return digits_of(v, 16);
@@ -93,8 +92,8 @@ inline std::to_chars_result shortest_chars(char* first, char* last, double v) {
       sci[ns++] = '.';
       for (int i = 1; i < g.n; ++i) sci[ns++] = g.d[i];
     }
-    ns += static_cast<std::size_t>(
-        std::snprintf(sci + ns, sizeof sci - ns, "e%c%02d", g.exp < 0 ? '-' : '+', std::abs(g.exp)));
+    ns += static_cast<std::size_t>(std::snprintf(sci + ns, sizeof sci - ns, "e%c%02d",
+                                                 g.exp < 0 ? '-' : '+', std::abs(g.exp)));
     char fix[360];
     std::size_t nf = 0;
     if (g.exp < 0) {
@@ -111,7 +110,8 @@ inline std::to_chars_result shortest_chars(char* first, char* last, double v) {
     const bool fixed = nf <= ns;
     // A whole number is written with all its digits, as exact as the
     // double holds it (2^60 as 1152921504606846976), not padded with zeros.
-    if (fixed && g.exp >= g.n - 1) nf = static_cast<std::size_t>(std::snprintf(fix, sizeof fix, "%.0f", a));
+    if (fixed && g.exp >= g.n - 1)
+      nf = static_cast<std::size_t>(std::snprintf(fix, sizeof fix, "%.0f", a));
     const char* src = fixed ? fix : sci;
     const std::size_t len = fixed ? nf : ns;
     std::memcpy(out + n, src, len);

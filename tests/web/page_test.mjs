@@ -276,4 +276,120 @@ describe('the page', () => {
     assert.ok(got.bytes.equals(ref.report), 'the downloaded report is the native build\'s');
     await p.close();
   });
+
+  test('the terminal is 80 by 25 and exposed', async () => {
+    const p = await Page.open();
+    const s = await p.screen();
+    assert.equal(s.cols, COLS);
+    assert.equal(s.rows.length, ROWS);
+    await p.close();
+  });
+
+  test('a refused data set, its answers typed ahead on one line as the file is chosen', async () => {
+    const data = D + 'A 3\n0 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n';  // log of zero
+    const p = await Page.open();
+    await p.click();
+    await p.choose({ 'zero.dat': data });
+    await p.type('zero.dat r.txt 1');
+    const end = await p.exit();
+    const ref = native({ 'zero.dat': data }, 'zero.dat r.txt 1\n');
+    assert.equal(ref.status, 1);
+    assert.equal(end.status, ref.status);
+    assert.equal(end.text, statusText(ref));
+    assert.equal(end.name, 'r.txt');
+    assert.ok((await p.fetchReport()).equals(ref.report), 'the report ends with the refusal');
+    // Standard error is on the terminal, below the screen, as on a console
+    // (the whole message wraps, and the screen scrolls up).
+    const s = await p.screen();
+    assert.ok(s.rows.join('').includes(ref.errors[ref.errors.length - 1]), s.rows.join('\n'));
+    await p.close();
+  });
+
+  test('the largest data file: 32,767 pairs reported within half a second of the last answer',
+       async () => {
+    const data = pairs(16384, 16383);
+    const p = await Page.open();
+    await p.choose({ 'big.dat': data });
+    await p.click();
+    await p.type('big.dat r.txt');
+    await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
+    await p.type('4', false);
+    await p.page.evaluate(() => {
+      const status = document.getElementById('status');
+      window.timing = {};
+      document.addEventListener('keydown', (e) => {
+        if (e.key === 'Enter') window.timing.enter = performance.now();
+      }, true);
+      new MutationObserver(() => {
+        if (status.hasAttribute('data-exit') && !window.timing.exit) {
+          window.timing.exit = performance.now();
+        }
+      }).observe(status, { attributes: true });
+    });
+    await p.page.keyboard.press('Enter');
+    const end = await p.exit();
+    const t = await p.page.evaluate(() => window.timing.exit - window.timing.enter);
+    console.log(`# 32,767 pairs: ${t.toFixed(0)} ms from the last Enter to the exit status`);
+    assert.equal(end.status, 0, end.text);
+    const ref = native({ 'big.dat': data }, 'big.dat r.txt 4\n');
+    assert.ok((await p.fetchReport()).equals(ref.report), 'the report is the native build\'s');
+    assert.ok(t < 500, `${t} ms`);
+    await p.close();
+  });
+
+  test('run again: the chosen file stays, under each of the four choices', async () => {
+    const data = fs.readFileSync(path.join(examples, 'psi.dat'));
+    const p = await Page.open();
+    await p.choose({ 'psi.dat': data });
+    await p.click();
+    for (const choice of [1, 2, 3, 4]) {
+      if (choice > 1) {
+        await p.page.click('#run-again');
+        const cleared = await p.page.evaluate(() => ({
+          exit: document.getElementById('status').getAttribute('data-exit'),
+          href: document.getElementById('report-link').getAttribute('href'),
+        }));
+        assert.deepEqual(cleared, { exit: null, href: null }, 'a new run starts clean');
+        await p.expectScreen(expected('start.txt', ASK_DATA), [44, 20]);
+      }
+      await p.type(`psi.dat out${choice}.txt ${choice}`);
+      const end = await p.exit();
+      const ref = native({ 'psi.dat': data }, `psi.dat r.txt ${choice}\n`);
+      assert.equal(end.text, statusText(ref));
+      assert.equal(end.name, `out${choice}.txt`);
+      assert.ok((await p.fetchReport()).equals(ref.report), `choice ${choice}: the native report`);
+    }
+    await p.close();
+  });
+
+  test('Ctrl-C interrupts the run', async () => {
+    const p = await Page.open();
+    await p.click();
+    await p.type('psi', false);
+    await p.ctrl('c');
+    const end = await p.exit();
+    assert.equal(end.status, 130);
+    assert.equal(end.text, 'exit status 130: interrupted');
+    assert.equal(end.href, null, 'no report');
+    // The terminal echoes ^C; the program's handler puts the cursor below the screen.
+    await p.expectScreen(expected('start.txt', ASK_DATA, [44, 20, 'psi^C']), [1, 25]);
+    await p.close();
+  });
+
+  test('Ctrl-D at the start of a line ends the input: the emptied report is offered', async () => {
+    const data = fs.readFileSync(path.join(examples, 'psi.dat'));
+    const p = await Page.open();
+    await p.choose({ 'psi.dat': data });
+    await p.click();
+    await p.type('psi.dat r.txt');
+    await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
+    await p.ctrl('d');
+    const end = await p.exit();
+    const ref = native({ 'psi.dat': data }, 'psi.dat r.txt\n');
+    assert.equal(ref.status, 2);
+    assert.equal(end.text, statusText(ref));
+    assert.equal(end.name, 'r.txt');
+    assert.equal((await p.fetchReport()).length, 0);
+    await p.close();
+  });
 });
