@@ -124,9 +124,9 @@ inline std::to_chars_result shortest_chars(char* first, char* last, double v) {
 
 }  // namespace eqreg_wasm
 
-// The C++ library of the WebAssembly build: the call to_chars(first, last,
+// libc++ before 14 (the WebAssembly build's): the call to_chars(first, last,
 // a double) takes this overload in place of its deleted bool one.
-#if !defined(__cpp_lib_to_chars) && defined(_LIBCPP_VERSION)
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 namespace std {
 inline to_chars_result to_chars(char* first, char* last, double value) {
   return eqreg_wasm::shortest_chars(first, last, value);

@@ -9,12 +9,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
 #include "shortest.h"
 
 namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 std::string library(double v) {
   char buf[64];
@@ -33,11 +36,13 @@ TEST(ShortestForm, AsTheLibraryWritesIt) {
   std::mt19937_64 rnd(17);
   for (int i = 0; i < 100000; ++i) {
     const double v = std::bit_cast<double>(rnd());
+    // The libraries differ on NaNs ("nan", "nan(snan)"); the program shows none.
+    if (std::isnan(v)) continue;
     ASSERT_EQ(fallback(v), library(v)) << std::hexfloat << v;
   }
   for (int e = -1074; e < 1024; ++e) {
     const double p = std::ldexp(1.0, e);
-    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY), -p}) {
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, inf), -p}) {
       ASSERT_EQ(fallback(v), library(v)) << std::hexfloat << v;
     }
   }
@@ -45,8 +50,8 @@ TEST(ShortestForm, AsTheLibraryWritesIt) {
     const double v = static_cast<double>(rnd() % 100000000) / std::pow(10.0, rnd() % 12);
     for (double w : {v, v * 1e10, v * 1e-10}) ASSERT_EQ(fallback(w), library(w)) << w;
   }
-  for (double v : {0.0, -0.0, INFINITY, -INFINITY, 5e-324, 1.7976931348623157e308, 1e22, 1e23,
-                   2460000.9375, 0.1, 100.0, 123456789012345680.0}) {
+  for (double v : {0.0, -0.0, inf, -inf, 5e-324, 1.7976931348623157e308, 1e22, 1e23, 2460000.9375,
+                   0.1, 100.0, 123456789012345680.0}) {
     EXPECT_EQ(fallback(v), library(v)) << v;
   }
 }
