@@ -3,9 +3,10 @@
 //
 // To the program, standard input, output and error are a terminal under a
 // UTF-8 locale. The page echoes what is typed and edits the line as a
-// terminal in canonical mode does: Backspace takes back a character, Enter
-// sends the line, Ctrl-D sends the line without its end (at the start of a
-// line: the end of the input), Ctrl-C interrupts the program. What is typed
+// terminal in canonical mode does: Backspace takes back a character, Ctrl-U
+// the whole line, Enter sends the line, Ctrl-D sends the line without its
+// end (at the start of a line: the end of the input), Ctrl-C interrupts the
+// program. What is typed
 // before the program asks is kept until it reads. A data file chosen with
 // the picker is put into the program's folder under its own name, for this
 // run and the next ones. When the run ends, the report (the file the program
@@ -54,12 +55,12 @@
       this.report = null;  // the file the program emptied or wrote
       this.done = false;
       this.module = null;
+      this.putting = false;
     }
 
     async start() {
       const module = await createEqreg({ locateFile: (name) => name });
       if (this.done) return;
-      this.module = module;
       const { FS, TTY } = module;
       // Standard output and standard error are the two terminal devices.
       const screen = (bytes) => ({
@@ -72,7 +73,7 @@
       });
       Object.assign(TTY.default_tty_ops, screen(null));
       Object.assign(TTY.default_tty1_ops, screen(this.errors));
-      // The report: the file that is emptied or written.
+      // The report: the file that the program empties or writes.
       const open = FS.open;
       FS.open = (path, flags, ...rest) => {
         const stream = open(path, flags, ...rest);
@@ -90,6 +91,7 @@
         this.wrote(stream);
         return n;
       };
+      this.module = module;
       FS.chdir(folder);
       for (const [name, bytes] of chosen) this.put(name, bytes);
       module.keyboard = {
@@ -115,11 +117,19 @@
     }
 
     wrote(stream) {
-      if (stream && stream.node && FS_isFile(stream.node.mode)) this.report = stream.path;
+      if (this.putting || !stream || !stream.node || !FS_isFile(stream.node.mode)) return;
+      this.report = stream.path;
     }
 
+    // A chosen file into the folder (the page's write, not the program's).
     put(name, bytes) {
-      if (this.module) this.module.FS.writeFile(`${folder}/${name}`, bytes);
+      if (!this.module) return;
+      this.putting = true;
+      try {
+        this.module.FS.writeFile(`${folder}/${name}`, bytes);
+      } finally {
+        this.putting = false;
+      }
     }
 
     // What the program's read gets now: typed lines up to `room` bytes, an
@@ -151,7 +161,9 @@
 
     // A key, or a pasted text, as a terminal in canonical mode takes it.
     key(data) {
-      if (this.done) return;
+      // Keys that send escape sequences (arrows, function keys, Alt) do not
+      // edit the line here.
+      if (this.done || data.startsWith('\x1b')) return;
       for (const ch of data) {
         if (ch === '\r' || ch === '\n') {
           term.write('\r\n');
@@ -170,7 +182,11 @@
           term.write('^C');
           this.interrupt();
           return;
-        } else if (ch >= ' ' && ch !== '\x7f') {
+        } else if (ch === '\x15') {
+          // Ctrl-U: the whole line taken back.
+          term.write('\b \b'.repeat(Array.from(this.line).length));
+          this.line = '';
+        } else if ((ch >= ' ' && ch !== '\x7f') || ch === '\t') {
           this.line += ch;
           term.write(ch);
         }

@@ -253,8 +253,12 @@ describe('the page', () => {
     assert.equal(await p.page.$eval('#status', (s) => s.getAttribute('data-exit')), null);
     await p.choose({ 'grunfeld.dat': data });
     await p.click();
-    // A mistake corrected: the last letter taken back and typed again.
+    // Mistakes corrected: a line taken back with Ctrl-U, the last letter
+    // with Backspace; an arrow key edits nothing.
+    await p.type('nosuch', false);
+    await p.ctrl('u');
     await p.type('grunfeld.dax', false);
+    await p.page.keyboard.press('ArrowLeft');
     await p.page.keyboard.press('Backspace');
     await p.type('t');
     await p.expectScreen(expected('start.txt', ASK_DATA, [44, 20, 'grunfeld.dat'], ASK_REPORT),
@@ -364,6 +368,7 @@ describe('the page', () => {
 
   test('Ctrl-C interrupts the run', async () => {
     const p = await Page.open();
+    await p.choose({ 'psi.dat': fs.readFileSync(path.join(examples, 'psi.dat')) });
     await p.click();
     await p.type('psi', false);
     await p.ctrl('c');
