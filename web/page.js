@@ -33,6 +33,14 @@
   // sent only once the files chosen before it are in the folder.
   let order = Promise.resolve();
   let run = null;
+  // The program, fetched and compiled once: each run is a new instance of
+  // it, and the page asks nothing of the server after it has loaded.
+  const program = fetch('eqreg.wasm')
+    .then((response) => {
+      if (!response.ok) throw new Error(`eqreg.wasm: ${response.status} ${response.statusText}`);
+      return response.arrayBuffer();
+    })
+    .then((bytes) => WebAssembly.compile(bytes));
 
   picker.addEventListener('change', () => {
     for (const file of picker.files) {
@@ -59,7 +67,13 @@
     }
 
     async start() {
-      const module = await createEqreg({ locateFile: (name) => name });
+      const compiled = await program;
+      const module = await createEqreg({
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+          return {};
+        },
+      });
       if (this.done) return;
       const { FS, TTY } = module;
       // Standard output and standard error are the two terminal devices.

@@ -87,12 +87,14 @@ function pairs(n1, n2) {
 }
 
 let server;
+let requests = 0;  // served so far
 let browser;
 let url;
 let uploads;
 
 before(async () => {
   server = http.createServer((req, res) => {
+    requests += 1;
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : name);
     if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -344,6 +346,7 @@ describe('the page', () => {
   test('run again: the chosen file stays, under each of the four choices', async () => {
     const data = fs.readFileSync(path.join(examples, 'psi.dat'));
     const p = await Page.open();
+    const loaded = requests;
     await p.choose({ 'psi.dat': data });
     await p.click();
     for (const choice of [1, 2, 3, 4]) {
@@ -363,6 +366,7 @@ describe('the page', () => {
       assert.equal(end.name, `out${choice}.txt`);
       assert.ok((await p.fetchReport()).equals(ref.report), `choice ${choice}: the native report`);
     }
+    assert.equal(requests, loaded, 'nothing is asked of the server after the page has loaded');
     await p.close();
   });
 
