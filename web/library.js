@@ -32,8 +32,12 @@ mergeInto(LibraryManager.library, {
         HEAP32[pnum >> 2] = n;
         return 0;
       };
-      var now = keyboard.take(room);
-      if (now !== null) return fill(now);
+      // When the program goes on after a wait (asyncify rewinds it through
+      // this call), the read has been done: handleSleep gives its result.
+      if (Asyncify.state === Asyncify.State.Normal) {
+        var now = keyboard.take(room);
+        if (now !== null) return fill(now);
+      }
       return Asyncify.handleSleep(function(wakeUp) {
         keyboard.wait(function() {
           wakeUp(fill(keyboard.take(room)));
