@@ -343,28 +343,35 @@ describe('the page', () => {
     await p.close();
   });
 
-  test('run again: the chosen file stays, under each of the four choices', async () => {
-    const data = fs.readFileSync(path.join(examples, 'psi.dat'));
+  test('run again: the chosen files stay; every example under each of the four choices',
+       async () => {
+    const names = fs.readdirSync(examples).filter((n) => n.endsWith('.dat')).sort();
+    const files = Object.fromEntries(names.map((n) => [n, fs.readFileSync(path.join(examples, n))]));
     const p = await Page.open();
     const loaded = requests;
-    await p.choose({ 'psi.dat': data });
+    await p.choose(files);
     await p.click();
-    for (const choice of [1, 2, 3, 4]) {
-      if (choice > 1) {
-        await p.page.click('#run-again');
-        const cleared = await p.page.evaluate(() => ({
-          exit: document.getElementById('status').getAttribute('data-exit'),
-          href: document.getElementById('report-link').getAttribute('href'),
-        }));
-        assert.deepEqual(cleared, { exit: null, href: null }, 'a new run starts clean');
-        await p.expectScreen(expected('start.txt', ASK_DATA), [44, 20]);
+    let first = true;
+    for (const name of names) {
+      for (const choice of [1, 2, 3, 4]) {
+        if (!first) {
+          await p.page.click('#run-again');
+          const cleared = await p.page.evaluate(() => ({
+            exit: document.getElementById('status').getAttribute('data-exit'),
+            href: document.getElementById('report-link').getAttribute('href'),
+          }));
+          assert.deepEqual(cleared, { exit: null, href: null }, 'a new run starts clean');
+          await p.expectScreen(expected('start.txt', ASK_DATA), [44, 20]);
+        }
+        first = false;
+        await p.type(`${name} out${choice}.txt ${choice}`);
+        const end = await p.exit();
+        const ref = native({ [name]: files[name] }, `${name} r.txt ${choice}\n`);
+        assert.equal(end.text, statusText(ref));
+        assert.equal(end.name, `out${choice}.txt`);
+        assert.ok((await p.fetchReport()).equals(ref.report),
+                  `${name}, choice ${choice}: the native report`);
       }
-      await p.type(`psi.dat out${choice}.txt ${choice}`);
-      const end = await p.exit();
-      const ref = native({ 'psi.dat': data }, `psi.dat r.txt ${choice}\n`);
-      assert.equal(end.text, statusText(ref));
-      assert.equal(end.name, `out${choice}.txt`);
-      assert.ok((await p.fetchReport()).equals(ref.report), `choice ${choice}: the native report`);
     }
     assert.equal(requests, loaded, 'nothing is asked of the server after the page has loaded');
     await p.close();
