@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <string>
 
-#include "console/run.h"
 #include "datagen.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "report/report.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
@@ -30,7 +30,7 @@ void read_groups_bench(benchmark::State& state) {
   for (auto _ : state) {
     TextIn in(text);
     Data d;
-    read_groups(in, choice, d, true);
+    read_groups(in, *choice_of(choice), d, true);
     benchmark::DoNotOptimize(d);
   }
   state.counters["per_pair"] =
@@ -53,7 +53,7 @@ std::string whole_report(const std::string& data, int choice) {
   std::string report;
   TextIn ip(data);
   TextOut op(report);
-  write_report(ip, op, choice);
+  write_report(ip, op, *choice_of(choice));
   return report;
 }
 

@@ -1,9 +1,8 @@
-# Writes the Debian changelog of the package from CHANGELOG.md, then its
-# compressed copy (gzip -9n: no name and no time stamp, so the same input
-# gives the same bytes).
+# Writes the Debian changelog of the package from CHANGELOG.md (the build
+# compresses it with cmake/Gzip.cmake).
 #
 #   cmake -DCHANGELOG=CHANGELOG.md -DPACKAGE=eqreg -DMAINTAINER="Name <address>"
-#         -DGZIP=/bin/gzip -DOUT=build/docs/changelog -P cmake/DebianChangelog.cmake
+#         -DOUT=build/docs/changelog -P cmake/DebianChangelog.cmake
 #
 # CHANGELOG.md: a heading "## VERSION (YYYY-MM-DD)" begins the entry of a
 # release, newest first; in it, a line "- text" begins an item and lines
@@ -11,7 +10,7 @@
 # before the first heading is the file's own introduction and is not copied.
 # Items are wrapped to 79 columns.
 cmake_minimum_required(VERSION 3.25)
-foreach(var CHANGELOG PACKAGE MAINTAINER GZIP OUT)
+foreach(var CHANGELOG PACKAGE MAINTAINER OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "DebianChangelog.cmake: -D${var}=... is missing")
   endif()
@@ -115,8 +114,3 @@ string(REPLACE "${lbracket}" "[" result "${result}")
 string(REPLACE "${rbracket}" "]" result "${result}")
 
 file(WRITE "${OUT}" "${result}")
-execute_process(COMMAND "${GZIP}" -9n -c INPUT_FILE "${OUT}" OUTPUT_FILE "${OUT}.gz"
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${GZIP} -9n failed on ${OUT}: ${status}")
-endif()

@@ -6,8 +6,9 @@
 #   cd build && cpack -G DEB           eqreg_<version>_<arch>.deb, for /usr
 #                                      (arm64 from the aarch64 cross build)
 #   cd build-mingw && cpack            eqreg-<version>-win64.zip: eqreg.exe,
-#                                      the manual as text (eqreg.txt), the
-#                                      examples, README, LICENSE, CHANGELOG
+#                                      README-windows.txt, the manual as
+#                                      text (eqreg.txt), LICENSE.txt,
+#                                      CHANGELOG.md, the examples
 #
 # The manual page is configured with the version and the release date, the
 # newest entry of CHANGELOG.md, whose version must be the project's. The
@@ -47,9 +48,12 @@ add_custom_command(OUTPUT ${eqreg_docs}/eqreg.1.gz
   VERBATIM)
 add_custom_command(OUTPUT ${eqreg_docs}/changelog ${eqreg_docs}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${eqreg_changelog} -DPACKAGE=${PROJECT_NAME}
-          -DMAINTAINER=${EQREG_MAINTAINER} -DGZIP=${EQREG_GZIP}
+          -DMAINTAINER=${EQREG_MAINTAINER}
           -DOUT=${eqreg_docs}/changelog -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  COMMAND ${CMAKE_COMMAND} -DGZIP=${EQREG_GZIP} -DIN=${eqreg_docs}/changelog
+          -DOUT=${eqreg_docs}/changelog.gz -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
   DEPENDS ${eqreg_changelog} ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
   COMMENT "Making the Debian changelog from CHANGELOG.md"
   VERBATIM)
 add_custom_target(eqreg_docs ALL DEPENDS ${eqreg_docs}/eqreg.1.gz ${eqreg_docs}/changelog.gz)
@@ -76,10 +80,23 @@ endforeach()
 string(REGEX REPLACE "\n$" "" EQREG_LICENSE_TEXT "${EQREG_LICENSE_TEXT}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${eqreg_docs}/copyright @ONLY)
 
+# The example data and their README: in the zip's own folder on Windows, in
+# the documentation elsewhere.
 if(WIN32)
-  # Windows: one folder, the program beside its manual and the examples.
-  # The manual is the page set as plain text by groff (groff-base), its
-  # lines ended by CR LF as Windows editors expect.
+  set(eqreg_examples_to examples)
+else()
+  set(eqreg_examples_to ${CMAKE_INSTALL_DOCDIR})
+endif()
+file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_example_data}
+        DESTINATION ${eqreg_examples_to})
+
+if(WIN32)
+  # Windows: one folder, the program beside its manual, a text for Windows
+  # users, the licence and the examples. The manual is the page set as
+  # plain text by groff (groff-base) in its Windows form, which names the
+  # files of the zip; its lines, and those of the texts beside it, end in
+  # CR LF as Windows editors expect.
   find_program(EQREG_GROFF groff REQUIRED)
   add_custom_command(OUTPUT ${eqreg_docs}/eqreg.txt
     COMMAND ${CMAKE_COMMAND} -DGROFF=${EQREG_GROFF} -DIN=${eqreg_docs}/eqreg.1
@@ -89,12 +106,12 @@ if(WIN32)
     VERBATIM)
   add_custom_target(eqreg_manual_text ALL DEPENDS ${eqreg_docs}/eqreg.txt)
   add_dependencies(eqreg eqreg_manual_text)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt.in
+                 ${eqreg_docs}/README-windows.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${eqreg_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS eqreg RUNTIME DESTINATION .)
-  install(FILES ${eqreg_docs}/eqreg.txt ${PROJECT_SOURCE_DIR}/README.md
-                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
-  file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_example_data}
-          DESTINATION examples)
+  install(FILES ${eqreg_docs}/README-windows.txt ${eqreg_docs}/eqreg.txt
+                ${eqreg_docs}/LICENSE.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_PACKAGE_NAME eqreg)
@@ -106,9 +123,7 @@ endif()
 
 install(TARGETS eqreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${eqreg_docs}/eqreg.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_example_data}
-              ${eqreg_docs}/copyright ${eqreg_docs}/changelog.gz
+install(FILES ${eqreg_docs}/copyright ${eqreg_docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -18,10 +18,13 @@
 #include "console/run.h"
 #include "console/term.h"
 #include "fault.h"
+#include "grid.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "input/tokens.h"
 #include "report/report.h"
+#include "reports.h"
 #include "stats/mathlib.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
@@ -90,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool refused = false;
   std::size_t before = 0;
   try {
-    eqreg::write_report(ip, op, choice);
+    eqreg::write_report(ip, op, *eqreg::choice_of(choice));
   } catch (const eqreg::Fault& f) {
     require(f.status() == eqreg::exit_data, "a data problem carries the data status");
     require(std::string_view(f.what()).size() > 0, "a refusal says why");
@@ -108,10 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(lines_in(std::string_view(report).substr(0, before)) <= 12,
             "no table is written before a refusal");
   } else {
-    require(lines_in(report) == 43, "a complete report has 43 lines");
-    require(
-        report.size() >= 92 && report.substr(report.size() - 92) == std::string(90, '-') + "\r\n",
-        "a complete report ends with a rule of 90 dashes");
+    require(reports::is_complete(report),
+            "a complete report has 43 lines and ends with a rule of 90 dashes");
   }
 
   // The bytes as a name in a row-24 message.

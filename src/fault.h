@@ -35,8 +35,9 @@ inline Fault data_fault(const std::string& message) { return Fault(exit_data, me
 
 // Data whose sums the arithmetic cannot carry: a stored quantity beyond the
 // range of a double, in its subnormal range, or lost to rounding.
+inline constexpr const char* arithmetic_cause = "the arithmetic cannot carry these data: ";
 inline Fault arithmetic_fault(const std::string& what) {
-  return data_fault("the arithmetic cannot carry these data: " + what);
+  return data_fault(arithmetic_cause + what);
 }
 
 }  // namespace eqreg

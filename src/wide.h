@@ -3,6 +3,7 @@
 // 128-bit integer type get it in one instruction; every other compiler gets
 // the same product from four 32-bit partial products. Both forms are always
 // compiled, so that the tests hold them against each other. Beside it, the
+// sum, difference and negation of 128-bit integers, their shifts, and the
 // quotient of a 128-bit integer by a 64-bit one, in standard C++ alone.
 #pragma once
 
@@ -14,6 +15,29 @@ struct u128 {
   std::uint64_t hi;
   std::uint64_t lo;
 };
+
+// a + b, a - b and -a, wrapping modulo 2^128 as unsigned integers do, so
+// that they serve two's complement values too.
+constexpr u128 add128(u128 a, u128 b) {
+  const std::uint64_t lo = a.lo + b.lo;
+  return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+}
+
+constexpr u128 sub128(u128 a, u128 b) {
+  return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
+}
+
+constexpr u128 neg128(u128 a) { return sub128({0, 0}, a); }
+
+// a shifted s places to the left or to the right, for s from 0 to 63; the
+// bits shifted out are lost.
+constexpr u128 shl128(u128 a, int s) {
+  return {(a.hi << s) | ((a.lo >> 1) >> (63 - s)), a.lo << s};
+}
+
+constexpr u128 shr128(u128 a, int s) {
+  return {a.hi >> s, (a.lo >> s) | ((a.hi << 1) << (63 - s))};
+}
 
 // The product from 32-bit halves, in standard C++ alone.
 constexpr u128 mul64_portable(std::uint64_t a, std::uint64_t b) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/run.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "report/figures.h"
 #include "report/report.h"
 #include "stats/accurate.h"
@@ -33,9 +33,9 @@ Data data_of(const std::string& text, int choice = 4) {
   TextIn ip{std::string_view(text)};
   std::string heading;
   TextOut op(heading);
-  bool described = write_heading(ip, op, choice);
+  bool described = write_heading(ip, op, *choice_of(choice));
   Data d;
-  read_groups(ip, choice, d, described);
+  read_groups(ip, *choice_of(choice), d, described);
   return d;
 }
 
@@ -48,7 +48,7 @@ Written written(const std::string& text, int choice) {
   TextIn ip{std::string_view(text)};
   Written w;
   TextOut op(w.report);
-  w.note = write_report(ip, op, choice);
+  w.note = write_report(ip, op, *choice_of(choice));
   return w;
 }
 

@@ -22,6 +22,7 @@
 #include "console/platform.h"
 #include "console/screens.h"
 #include "console/term.h"
+#include "grid.h"
 
 #include "testkit.h"
 
@@ -72,7 +73,7 @@ Rows in_ascii(Rows rows) {
   return rows;
 }
 
-Rows shown(const Grid& g, Glyphs set = Glyphs::utf8) {
+Rows shown(const Grid& g, Charset set = Charset::utf8) {
   Rows rows;
   for (int r = 1; r <= screen_rows; ++r) rows.push_back(g.line(r, set));
   return rows;
@@ -206,12 +207,12 @@ TEST(Mkebox, OutlineCountsAndCursor) {
 TEST(Mkebox, FrameInEachCharacterSet) {
   Grid g;
   mkebox(g, 1, 1, 24, 79, 1);
-  EXPECT_EQ(g.line(1, Glyphs::cp437), "\xC9" + std::string(77, '\xCD') + "\xBB ");
-  EXPECT_EQ(g.line(2, Glyphs::cp437), "\xBA" + std::string(77, ' ') + "\xBA ");
-  EXPECT_EQ(g.line(24, Glyphs::cp437), "\xC8" + std::string(77, '\xCD') + "\xBC ");
-  EXPECT_EQ(g.line(1, Glyphs::ascii), "+" + std::string(77, '=') + "+ ");
-  EXPECT_EQ(g.line(2, Glyphs::ascii), "|" + std::string(77, ' ') + "| ");
-  EXPECT_EQ(g.line(25, Glyphs::ascii), std::string(80, ' ')) << "nothing is written in row 25";
+  EXPECT_EQ(g.line(1, Charset::cp437), "\xC9" + std::string(77, '\xCD') + "\xBB ");
+  EXPECT_EQ(g.line(2, Charset::cp437), "\xBA" + std::string(77, ' ') + "\xBA ");
+  EXPECT_EQ(g.line(24, Charset::cp437), "\xC8" + std::string(77, '\xCD') + "\xBC ");
+  EXPECT_EQ(g.line(1, Charset::other), "+" + std::string(77, '=') + "+ ");
+  EXPECT_EQ(g.line(2, Charset::other), "|" + std::string(77, ' ') + "| ");
+  EXPECT_EQ(g.line(25, Charset::other), std::string(80, ' ')) << "nothing is written in row 25";
 }
 
 TEST(Mkebox, OverEarlierTextReplacesOnlyTheOutline) {
@@ -236,8 +237,8 @@ TEST(Screens, DrawnFromAClearedScreen) {
     scribble(g);
     c.draw(g);
     Rows want = screen_file(c.file);
-    expect_rows(shown(g, Glyphs::utf8), want, c.file);
-    expect_rows(shown(g, Glyphs::ascii), in_ascii(want), std::string(c.file) + " in ASCII");
+    expect_rows(shown(g, Charset::utf8), want, c.file);
+    expect_rows(shown(g, Charset::other), in_ascii(want), std::string(c.file) + " in ASCII");
     EXPECT_EQ(g.bells(), 0) << c.file;
   }
 }
@@ -305,22 +306,22 @@ std::string terminal_bytes(const std::function<void()>& write) {
 TEST(Terminal, Sequences) {
   struct Case {
     const char* what;
-    Glyphs set;
+    Charset set;
     std::function<void(Terminal&)> write;
     std::string bytes;
   };
   const Case cases[] = {
-      {"clear: home, then erase the display", Glyphs::ascii, [](Terminal& t) { t.clear(); },
+      {"clear: home, then erase the display", Charset::other, [](Terminal& t) { t.clear(); },
        "\x1b[H\x1b[2J"},
-      {"gotoxy takes the column first, the sequence the row first", Glyphs::ascii,
+      {"gotoxy takes the column first, the sequence the row first", Charset::other,
        [](Terminal& t) { t.gotoxy(44, 20); }, "\x1b[20;44H"},
-      {"the corners of the screen", Glyphs::ascii,
+      {"the corners of the screen", Charset::other,
        [](Terminal& t) {
          t.gotoxy(1, 1);
          t.gotoxy(80, 25);
        },
        "\x1b[1;1H\x1b[25;80H"},
-      {"a position off the screen emits nothing", Glyphs::ascii,
+      {"a position off the screen emits nothing", Charset::other,
        [](Terminal& t) {
          t.gotoxy(0, 5);
          t.gotoxy(81, 5);
@@ -328,22 +329,22 @@ TEST(Terminal, Sequences) {
          t.gotoxy(5, 26);
        },
        ""},
-      {"the bell is the byte 7, texts go as they are", Glyphs::utf8,
+      {"the bell is the byte 7, texts go as they are", Charset::utf8,
        [](Terminal& t) { t.put("\a\afile \"x\" not found\n"); },
        "\x07\x07"
        "file \"x\" not found\n"},
-      {"box shapes in UTF-8", Glyphs::utf8,
+      {"box shapes in UTF-8", Charset::utf8,
        [](Terminal& t) {
          for (int code : {201, 205, 187, 186, 200, 188, 218, 196, 191, 179, 192, 217})
            t.putcp(code);
        },
        "╔═╗║╚╝┌─┐│└┘"},
-      {"box shapes as code page 437 bytes", Glyphs::cp437,
+      {"box shapes as code page 437 bytes", Charset::cp437,
        [](Terminal& t) {
          for (int code : {201, 205, 187, 186, 200, 188}) t.putcp(code);
        },
        "\xC9\xCD\xBB\xBA\xC8\xBC"},
-      {"box shapes as ASCII look-alikes", Glyphs::ascii,
+      {"box shapes as ASCII look-alikes", Charset::other,
        [](Terminal& t) {
          for (int code : {201, 205, 187, 186, 200, 188, 218, 196, 191, 179, 192, 217})
            t.putcp(code);
@@ -361,18 +362,106 @@ TEST(Terminal, Sequences) {
   }
 }
 
+// The bytes of a redraw, replayed on a grid as a terminal takes them: the
+// clear, the cursor positionings, and characters as single bytes.
+Grid replayed(const std::string& bytes) {
+  Grid g;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes.compare(i, 7, "\x1b[H\x1b[2J") == 0) {
+      g.clear();
+      i += 7;
+    } else if (bytes[i] == '\x1b') {
+      int row = 0, col = 0;
+      std::size_t end = bytes.find('H', i);
+      EXPECT_EQ(std::sscanf(bytes.substr(i, end - i).c_str(), "\x1b[%d;%d", &row, &col), 2);
+      g.gotoxy(col, row);
+      i = end + 1;
+    } else {
+      g.put(std::string(1, bytes[i++]));
+    }
+  }
+  return g;
+}
+
+// After a stop the terminal draws the screen again from what it keeps of
+// its cells: replayed, the redraw gives the grid that the drawing gave, the
+// cursor where the drawing left it. The drawing holds what a redraw must
+// get right: texts over the frame, a text carried past column 80 to the
+// next row, a line end in row 25 that scrolls the screen.
+TEST(Terminal, RedrawGivesTheScreenAsDrawn) {
+  auto draw = [](Screen& s, bool scroll) {
+    draw_menu(s);
+    s.gotoxy(15, 24);
+    s.put("\a\afile \"x\" not found\n");
+    s.gotoxy(76, 20);
+    s.put("wrapped");
+    if (scroll) {
+      s.gotoxy(1, 25);
+      s.put("below\n");
+    }
+    s.gotoxy(20, 18);
+    s.put("Enter your choice : ");
+  };
+  for (bool scroll : {false, true}) {
+    Grid want;
+    draw(want, scroll);
+    Terminal t(Charset::cp437);
+    std::string bytes = terminal_bytes([&] {
+      draw(t, scroll);
+      t.flush();
+      redraw_screen();
+    });
+    std::size_t last_clear = bytes.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(last_clear, std::string::npos);
+    EXPECT_EQ(bytes.find('\a', last_clear), std::string::npos) << "the redraw rings no bell";
+    Grid got = replayed(bytes.substr(last_clear));
+    for (int row = 1; row <= screen_rows; ++row) {
+      EXPECT_EQ(got.line(row, Charset::cp437), want.line(row, Charset::cp437))
+          << "row " << row << (scroll ? ", scrolled" : "");
+    }
+    EXPECT_EQ(got.col(), 40);
+    EXPECT_EQ(got.row(), 18);
+  }
+}
+
+#ifndef _WIN32
+// Under UTF-8 a cell holds a whole character: a wide one takes two, a
+// combining mark joins the one before it, and a character written over half
+// of a wide one blanks the other half, as terminals do.
+TEST(Terminal, RedrawKeepsWideAndCombiningCharacters) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  Terminal t(Charset::utf8);
+  std::string bytes = terminal_bytes([&] {
+    t.clear();
+    t.gotoxy(1, 1);
+    t.put("\u4E2D\u6587e\u0301");  // two wide characters, e with an acute accent
+    t.gotoxy(2, 1);
+    t.put("a");  // over the right half of the first
+    t.gotoxy(1, 3);
+    t.put("\u00C4");
+    t.flush();
+    redraw_screen();
+  });
+  std::setlocale(LC_CTYPE, "C");
+  std::size_t last_clear = bytes.rfind("\x1b[H\x1b[2J");
+  ASSERT_NE(last_clear, std::string::npos);
+  EXPECT_EQ(bytes.substr(last_clear),
+            "\x1b[H\x1b[2J\x1b[1;1H a\u6587e\u0301\x1b[3;1H\u00C4\x1b[3;2H");
+}
+#endif
+
 // The character set follows the locale on POSIX systems; on Windows it
 // follows the console's code page instead.
 #ifndef _WIN32
 TEST(Terminal, CharacterSetFromTheLocale) {
   struct Case {
     const char* lang;
-    Glyphs set;
+    Charset set;
   };
   for (const Case& c :
-       {Case{"C.UTF-8", Glyphs::utf8}, Case{"C", Glyphs::ascii}, Case{"POSIX", Glyphs::ascii}}) {
+       {Case{"C.UTF-8", Charset::utf8}, Case{"C", Charset::other}, Case{"POSIX", Charset::other}}) {
     setenv("LC_ALL", c.lang, 1);
-    EXPECT_EQ(locale_glyphs(), c.set) << c.lang;
+    EXPECT_EQ(platform::console_charset(), c.set) << c.lang;
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C")
         << "only the character type follows " << c.lang;
   }

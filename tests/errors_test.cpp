@@ -6,6 +6,9 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -24,12 +27,15 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/platform.h"
 #include "console/run.h"
 #include "console/term.h"
 #include "console/text.h"
+#include "grid.h"
 #include "input/textio.h"
 #include "input/tokens.h"
 
+#include "reports.h"
 #include "testkit.h"
 
 namespace {
@@ -120,20 +126,8 @@ std::vector<std::string> report_lines(const std::string& text) {
   return lines;
 }
 
-// The report's first section, as the heading and the line copy write it for
-// these description bytes and this choice, line ends as LF.
-std::string heading(const std::string& description, int choice) {
-  static const char* const model[] = {"", " log(Y) = a + b * log(X)", " Y = a + b * log(X)",
-                                      " log(Y) = a + b * X", " None"};
-  return "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\n"
-         "Developed By ZEK - HUXAN, Varlen-14.\n\n\nData details\n------------\n" +
-         description + "\nTransformation applied : " + model[choice] + "\n\n";
-}
-
-bool is_complete_report(const std::string& text) {
-  std::vector<std::string> lines = report_lines(text);
-  return lines.size() == 43 && lines.back() == std::string(90, '-');
-}
+using reports::heading;
+bool is_complete_report(const std::string& text) { return reports::is_complete(text); }
 
 const std::string described = "d1\nd2\nd3\n";
 // Four and three pairs, every value positive and varying, so each choice
@@ -181,6 +175,28 @@ class ProgramRun : public testing::Test {
     return o;
   }
 
+  // Runs the program on good.dat with `report` as its report name, its
+  // keyboard a FIFO that the shell holds open, so that it waits at the
+  // choice prompt with the report open; `before` is a shell command run
+  // first, `meanwhile` one run while it waits. Then 4 is answered.
+  Outcome run_held(const std::string& report, const std::string& before,
+                   const std::string& meanwhile) const {
+    std::string d = dir_.string();
+    std::string cmd = "cd '" + d + "' && rm -f keys && mkfifo keys && { " + before +
+                      "\n LC_ALL=C timeout 60 " + EQREG_COMMAND +
+                      " <keys >screen 2>errors & pid=$!; exec 3>keys; printf '%s\\n' 'good.dat " +
+                      report + "' >&3; n=0; until grep -aq 'Enter your choice' screen; do " +
+                      "n=$((n+1)); [ $n -lt 600 ] || break; sleep 0.05; done\n" + meanwhile +
+                      "\n printf '4\\n' >&3; exec 3>&-; wait $pid; echo $? >status; }";
+    EXPECT_EQ(testkit::shell(cmd), 0) << cmd;
+    Outcome o;
+    o.status = std::atoi(read("status").c_str());
+    o.screen = read("screen");
+    o.errors = read("errors");
+    EXPECT_NE(o.status, 124) << "the program did not end within 60 s";
+    return o;
+  }
+
   fs::path dir_;
 };
 
@@ -200,21 +216,6 @@ std::vector<std::string> error_lines(const std::string& errors) {
 bool completed(const Outcome& o) { return o.screen.find("Completed") != std::string::npos; }
 
 #endif  // EQREG_POSIX_SHELL
-
-TEST(Row24Message, EscapesAreNotSplit) {
-  // A name of control bytes only: every kept piece of the shortened name is
-  // whole \xNN escapes, on both sides of the "...".
-  eqreg::Grid g;
-  eqreg::message(g, "file \"", std::string(60, '\x01'), "\" not found");
-  std::string text = g.line(24).substr(14);
-  std::string kept = text.substr(6, text.find("\" not found") - 6);
-  std::size_t dots = kept.find("...");
-  ASSERT_NE(dots, std::string::npos) << kept;
-  for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
-    ASSERT_EQ(part.size() % 4, 0u) << part;
-    for (std::size_t i = 0; i < part.size(); i += 4) EXPECT_EQ(part.substr(i, 4), "\\x01") << part;
-  }
-}
 
 #if EQREG_POSIX_SHELL
 // ---------------------------------------------------------------------------
@@ -319,6 +320,37 @@ std::vector<DialogueCase> dialogue_cases() {
 // Test names show the case's name rather than its bytes.
 void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 
+// Whether a file was opened for writing while it was watched (Linux's
+// inotify: a file opened for writing, then closed). Elsewhere it tells
+// nothing.
+class WriteWatch {
+ public:
+  explicit WriteWatch(const fs::path& file) {
+#ifdef __linux__
+    fd_ = inotify_init1(IN_NONBLOCK);
+    if (fd_ >= 0) inotify_add_watch(fd_, file.c_str(), IN_CLOSE_WRITE);
+#else
+    (void)file;
+#endif
+  }
+  ~WriteWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  WriteWatch(const WriteWatch&) = delete;
+  WriteWatch& operator=(const WriteWatch&) = delete;
+  bool written() const {
+#ifdef __linux__
+    alignas(inotify_event) char buf[4096];
+    return fd_ >= 0 && ::read(fd_, buf, sizeof buf) > 0;
+#else
+    return false;
+#endif
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 class Dialogue : public ProgramRun, public testing::WithParamInterface<DialogueCase> {};
 
 TEST_P(Dialogue, MessagesStatusAndReport) {
@@ -329,11 +361,13 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   fs::create_symlink("good.dat", path("soft.dat"));
   fs::create_hard_link(path("good.dat"), path("hard.dat"));
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0) << std::strerror(errno);
+  WriteWatch watch(path("good.dat"));
 
   Outcome o = run_with_answers(c.answers);
 
   EXPECT_EQ(o.status, c.status) << o.errors;
   EXPECT_EQ(read("good.dat"), data) << "the data file's bytes changed";
+  EXPECT_FALSE(watch.written()) << "the data file was opened for writing, whatever its name";
   std::vector<std::string> shown = row24_messages(o.screen);
   if (c.status != 0) {
     ASSERT_FALSE(shown.empty()) << "a run that stops says why in row 24";
@@ -624,6 +658,102 @@ TEST_F(ProgramRun, ReportInFolderWithoutWritePermission) {
 }
 
 // ---------------------------------------------------------------------------
+// A report while its run waits at the choice prompt: another run, another
+// writer, or someone who deletes or replaces it meanwhile.
+
+// A second run, in the folder, with its answers piped in; its outcome in
+// files ending in "2".
+std::string second_run(const std::string& answers) {
+  return "printf '%s\\n' '" + answers + "' | LC_ALL=C timeout 60 " + EQREG_COMMAND +
+         " >screen2 2>errors2; echo $? >status2";
+}
+
+TEST_F(ProgramRun, ReportHeldByAnotherRunIsRefusedAndCutToItsLength) {
+  // While the first run waits, a writer appends 100000 bytes to its report
+  // and a second run names it: the second is refused and leaves the file
+  // as it is; the first run's report is cut to what it wrote.
+  write("good.dat", described + good_groups);
+  Outcome o = run_held("r.txt", "",
+                       "head -c 100000 /dev/zero | tr '\\0' x >>r.txt; " +
+                           second_run("good.dat r.txt r2.txt 4") + "; wc -c <r.txt >during");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("status2"), "0\n") << read("errors2");
+  std::vector<std::string> shown = row24_messages(read("screen2"));
+  ASSERT_EQ(shown.size(), 1u) << read("errors2");
+  EXPECT_EQ(shown[0], "file \"r.txt\" cannot be written: it is being written by another run");
+  EXPECT_EQ(std::atoi(read("during").c_str()), 100000) << "the second run emptied nothing";
+  EXPECT_TRUE(is_complete_report(read("r2.txt")));
+  EXPECT_TRUE(is_complete_report(read("r.txt"))) << "the other writer's bytes are cut off";
+}
+
+TEST_F(ProgramRun, NullDeviceAndPipesAreNotHeld) {
+  // Two runs at once on the null device, and on one named pipe with one
+  // reader: neither is refused, and the pipe's reader gets both reports.
+  write("good.dat", described + good_groups);
+  Outcome o = run_held("/dev/null", "", second_run("good.dat /dev/null 4"));
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("status2"), "0\n") << read("errors2");
+  EXPECT_TRUE(row24_messages(read("screen2")).empty()) << read("errors2");
+
+  // The shell holds the pipe open for reading too, so that the first run
+  // never meets it without a reader; cat reads both reports.
+  o = run_held("out", "mkfifo out && exec 4<>out && { cat out >got 4<&- & }",
+               second_run("good.dat out 4"));
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("status2"), "0\n") << read("errors2");
+  EXPECT_TRUE(row24_messages(read("screen2")).empty()) << read("errors2");
+  for (int i = 0; i < 100 && testkit::lines_of(read("got")).size() < 86; ++i) usleep(50000);
+  EXPECT_EQ(testkit::lines_of(read("got")).size(), 86u) << "two whole reports";
+}
+
+TEST_F(ProgramRun, ReportNameMustStillLeadToTheReport) {
+  struct Case {
+    const char* what;
+    const char* report;
+    const char* before;
+    const char* meanwhile;
+    bool kept;
+    const char* left;  // what the report's name then holds, if it is looked at
+  };
+  const Case cases[] = {
+      {"deleted", "r.txt", "", "rm r.txt", false, nullptr},
+      {"replaced by another file", "r.txt", "", "printf other >o.txt && mv o.txt r.txt", false,
+       "other"},
+      {"moved away", "r.txt", "", "mv r.txt moved.txt", false, nullptr},
+      {"its folder removed", "sub/r.txt", "mkdir sub", "rm -r sub", false, nullptr},
+      {"given a second name", "r.txt", "", "ln r.txt also.txt", true, nullptr},
+      {"named by a symbolic link", "link.txt", "ln -s r.txt link.txt", "", true, nullptr},
+  };
+  write("good.dat", described + good_groups);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::shell("cd '" + path("").string() + "' && rm -rf r.txt o.txt moved.txt also.txt " +
+                   "link.txt sub");
+    Outcome o = run_held(c.report, c.before, c.meanwhile);
+    std::vector<std::string> errors = error_lines(o.errors);
+    if (c.kept) {
+      EXPECT_EQ(o.status, 0) << o.errors;
+      EXPECT_TRUE(completed(o));
+      EXPECT_TRUE(is_complete_report(read(c.report)));
+      continue;
+    }
+    if (c.left != nullptr) {
+      EXPECT_EQ(read(c.report), c.left) << "the file put in the report's place is left alone";
+    }
+    EXPECT_EQ(o.status, 2);
+    EXPECT_FALSE(completed(o));
+    ASSERT_EQ(errors.size(), 1u) << o.errors;
+    EXPECT_EQ(errors[0], "the report \"" + std::string(c.report) +
+                             "\" was lost: its name no longer leads to the file written "
+                             "(deleted, moved or replaced)");
+    std::vector<std::string> shown = row24_messages(o.screen);
+    ASSERT_FALSE(shown.empty());
+    expect_shortened_from(shown.back(), errors[0]);
+    EXPECT_EQ(o.screen.substr(o.screen.size() - 7), "\x1b[25;1H");
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Data files that break the format or the limits of the analysis.
 
 struct DataCase {
@@ -700,11 +830,42 @@ std::vector<DataCase> data_cases() {
      {"line 5", "group \"MALE\"", "pair 1", "expected a number for X", "found \"inf\""}},
     {"ValueNan", d + "MALE 3\n1 nan\n", 4,
      {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"nan\""}},
+    // A value or a count that the next characters run into, with no white
+    // space between: the token ends where the number form does, and the
+    // refusal says what was read of the whole and what was left.
     {"ValueHexFloat", d + "MALE 3\n0x1p3 2\n", 4,
-     {"line 5", "group \"MALE\"", "pair 1", "expected a number for Y", "found \"x1p3\""}},
+     {"line 5: group \"MALE\", pair 1: X was read as \"0\" from \"0x1p3\", "
+      "and \"x1p3\" is not a number for Y"}},
+    {"ValueExponentWithoutDigits", d + "MALE 3\n1e 2\n", 4,
+     {"pair 1: X was read as \"1\" from \"1e\", and \"e\" is not a number for Y"}},
+    {"ValueWithLetterAfterExponent", d + "MALE 3\n1.5e3x 2\n", 4,
+     {"pair 1: X was read as \"1.5e3\" from \"1.5e3x\", and \"x\" is not a number for Y"}},
+    {"ValueWithDigitSeparator", d + "MALE 3\n1_000 2\n", 4,
+     {"pair 1: X was read as \"1\" from \"1_000\", and \"_000\" is not a number for Y"}},
+    {"ValueXWithDecimalComma", d + "MALE 3\n1,5 2\n", 4,
+     {"pair 1: X was read as \"1\" from \"1,5\", and \",5\" is not a number for Y"}},
     // "2 1,5" is pair 3 with Y = 1; pair 4 then fails at ",5".
     {"ValueDecimalComma", d + "\n\n\n\n\n\n\nMALE 5\n1 2\n3 4\n2 1,5\n6 7\n" + g2, 4,
-     {"line 14", "group \"MALE\"", "pair 4", "expected a number for X", "found \",5\""}},
+     {"line 14: group \"MALE\", pair 4: Y of pair 3 was read as \"1\" from \"1,5\", "
+      "and \",5\" is not a number for X"}},
+    {"ValueYWithSignedValueAfterIt", d + "MALE 3\n1-2-3-4,5\n", 4,
+     {"line 5: group \"MALE\", pair 3: Y of pair 2 was read as \"-4\" from \"-4,5\", "
+      "and \",5\" is not a number for X"}},
+    {"CountHexadecimal", d + "MALE 0x3\n1 2\n", 4,
+     {"line 4: group \"MALE\": the count of pairs is 0; a group needs at least 3 "
+      "(the count \"0x3\" was read as 0)"}},
+    {"CountWithLetterThenX", d + "MALE 3x 1 2\n", 4,
+     {"line 4: group \"MALE\", pair 1: the count of pairs was read as \"3\" from \"3x\", "
+      "and \"x\" is not a number for X"}},
+    {"CountWrittenAsDecimalBelowTheMinimum", d + "MALE 2.5 1 2\n", 4,
+     {"line 4: group \"MALE\": the count of pairs is 2; a group needs at least 3 "
+      "(the count \"2.5\" was read as 2)"}},
+    {"SecondCountWithSeparatorBeyondTheTotal", d + male3 + "FEM 32765_0\n", 4,
+     {"line 8: group \"FEM\": the two counts total 32768, beyond 32767 "
+      "(the count \"32765_0\" was read as 32765)"}},
+    {"CountBeyondItsRangeWithLetter", d + "MALE " + std::string(40, '9') + "x\n", 4,
+     {"the count of pairs is beyond 32767 (the count \"" + std::string(32, '9') + "...x\" was read as " +
+      std::string(32, '9') + "...)"}},
     {"ValueSecondGroupWord", d + male3 + "FEM 3\n1 1\n2 two\n", 4,
      {"line 10", "group \"FEM\"", "pair 2", "expected a number for Y", "found \"two\""}},
     {"ValueBeyondDouble", d + "MALE 3\n1e309 2\n", 4,
@@ -749,6 +910,17 @@ std::vector<DataCase> data_cases() {
      {"line 5", "group \"MALE\"", "pair 1", "the squares of X are too small"}},
     // The squares of deviations of 1e-200 are zero as doubles: values that
     // differ, whose spread the arithmetic cannot carry.
+    // The product under the root of r leaves the normal range, though SS-X
+    // and SS-Y (2e-160 each) are normal doubles: r would be no number.
+    {"ProductUnderTheRootOfRSubnormal",
+     d + "A 3\n1e-80 1e-80\n2e-80 3e-80\n3e-80 2e-80\n" + g2, 4,
+     {"group \"A\"", "the product of SS-X and SS-Y", "below the normal range"}},
+    // The sums are normal doubles, but the deviations from the line of A
+    // (about 1e-157 a pair) square to a subnormal sum: the last check of
+    // the results refuses them.
+    {"DeviationsBelowTheRangeOfADouble",
+     d + "A 4\n1 1e-150\n2 2e-150\n3 3.0000001e-150\n4 4e-150\n" + g2, 4,
+     {"group \"A\"", "the deviations SS", "below the normal range"}},
     {"SquaresOfXUnderflowToZero", d + "MALE 3\n1e-200 1e-120\n2e-200 3\n3e-200 2\n" + g2, 4,
      {"group \"MALE\"", "the squares of the values of X", "below the normal range"}},
     // Logarithms of values that are not positive.
@@ -822,6 +994,30 @@ TEST_P(DataFault, RefusedOnceWithItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, DataFault, testing::ValuesIn(data_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramRun, InvisibleCharactersAreShownEscapedUnderUtf8) {
+  // Under a UTF-8 locale, a name with a right-to-left override in it and a
+  // value behind a byte-order mark reach row 24 and standard error with
+  // those characters' bytes escaped; the report keeps the data's bytes.
+  write("bom.dat", described +
+                       "MALE 3\n1 \xef\xbb\xbf"
+                       "2\n");
+  Outcome o = run_with_answers("a\xe2\x80\xaetxt.dat bom.dat r.txt 4\n", "env LC_ALL=C.UTF-8");
+  EXPECT_EQ(o.status, 1) << o.errors;
+  const std::vector<std::string> said = {
+      "file \"a\\xE2\\x80\\xAEtxt.dat\" not found",
+      "line 5: group \"MALE\", pair 1: expected a number for Y, found \"\\xEF\\xBB\\xBF2\""};
+  EXPECT_EQ(error_lines(o.errors), said);
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) expect_shortened_from(shown[i], said[i]);
+  std::vector<std::string> report = report_lines(read("r.txt"));
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.back().find("found \"\xef\xbb\xbf"
+                               "2\""),
+            std::string::npos)
+      << report.back();
+}
 
 TEST_F(ProgramRun, AFailedReadOfTheDataFileIsAReadError) {
   // /proc/self/mem opens as a regular file and fails at its first read with
@@ -921,250 +1117,7 @@ TEST_F(ProgramRun, HugeDescriptionLineAndTokensAreHarmless) {
   EXPECT_EQ(xmn, 2.0) << male;
 }
 
-// ---------------------------------------------------------------------------
-// From inside: the row-24 message on the in-memory screen.
 #endif  // EQREG_POSIX_SHELL
-
-TEST(Row24Message, ShortMessageStaysInItsRow) {
-  eqreg::Grid g;
-  eqreg::message(g, "file \"", "x.dat", "\" not found");
-  EXPECT_EQ(g.bells(), 2);
-  EXPECT_EQ(g.line(24), std::string(14, ' ') + "file \"x.dat\" not found" + std::string(44, ' '));
-  EXPECT_EQ(g.line(25), std::string(80, ' '));
-  EXPECT_EQ(g.col(), 1);
-  EXPECT_EQ(g.row(), 25);
-}
-
-TEST(Row24Message, LongNameLosesItsMiddle) {
-  // 66 columns less the 17 of the fixed texts leave 49 for the name: a head
-  // of the A's, "...", a tail of the B's.
-  eqreg::Grid g;
-  eqreg::message(g, "file \"", std::string(100, 'A') + std::string(100, 'B'), "\" not found");
-  std::string row = g.line(24);
-  EXPECT_EQ(row.substr(0, 14), std::string(14, ' '));
-  std::string text = row.substr(14);
-  ASSERT_EQ(text.size(), 66u);
-  EXPECT_EQ(text.substr(0, 6), "file \"");
-  EXPECT_EQ(text.substr(55), "\" not found");
-  std::string name = text.substr(6, 49);
-  std::size_t dots = name.find("...");
-  ASSERT_NE(dots, std::string::npos) << name;
-  EXPECT_EQ(name.substr(0, dots), std::string(dots, 'A'));
-  EXPECT_EQ(name.substr(dots + 3), std::string(46 - dots, 'B'));
-  EXPECT_GE(dots, 20u) << "the head and the tail share the room about equally";
-  EXPECT_LE(dots, 26u);
-  EXPECT_EQ(g.line(25), std::string(80, ' '));
-  EXPECT_EQ(g.row(), 25);
-}
-
-TEST(Row24Message, LongFixedTextIsShortenedToo) {
-  eqreg::Grid g;
-  std::string reason(200, 'r');
-  eqreg::message(g, "file \"", "x", "\" cannot be written: " + reason + "END");
-  std::string text = g.line(24).substr(14);
-  EXPECT_EQ(text.substr(0, 9), "file \"x\" ");
-  EXPECT_EQ(text.substr(63), "END");
-  EXPECT_NE(text.find("..."), std::string::npos);
-  EXPECT_EQ(g.line(25), std::string(80, ' '));
-}
-
-TEST(Row24Message, ControlBytesShownEscaped) {
-  eqreg::Grid g;
-  eqreg::message(g, " \"", std::string("a\0b\x1f\x7f\n", 6), "\" is input file name");
-  EXPECT_EQ(g.line(24).substr(14, 40), " \"a\\x00b\\x1F\\x7F\\x0A\" is input file name");
-  EXPECT_EQ(g.bells(), 2);
-  EXPECT_EQ(g.row(), 25);
-}
-
-// A screen that keeps the bytes of the row-24 message, as a UTF-8 terminal
-// would receive them.
-class Recorder : public eqreg::Screen {
- public:
-  void clear() override {}
-  void gotoxy(int, int) override {}
-  void put(std::string_view text) override { bytes += text; }
-  void putcp(int) override {}
-  bool utf8() const override { return true; }
-  // The message without its two bells and its line end.
-  std::string text() const { return bytes.substr(2, bytes.size() - 3); }
-  std::string bytes;
-};
-
-// Columns counted by the C library's wcwidth, which Windows does not have.
-#ifndef _WIN32
-// The screen columns of UTF-8 text, as a terminal counts them.
-std::size_t screen_columns(const std::string& text) {
-  std::mbstate_t state{};
-  std::size_t cols = 0;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    wchar_t wc = 0;
-    std::size_t n = std::mbrtowc(&wc, p, static_cast<std::size_t>(end - p), &state);
-    if (n == 0 || n > static_cast<std::size_t>(end - p)) return 1000;  // not valid UTF-8
-    cols += static_cast<std::size_t>(wcwidth(wc));
-    p += n;
-  }
-  return cols;
-}
-
-TEST(Row24Message, CountsScreenColumnsUnderUtf8) {
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  std::string e30, e60, wide30;
-  for (int i = 0; i < 30; ++i) e30 += "\xc3\xa9";  // é: one column, two bytes
-  for (int i = 0; i < 60; ++i) e60 += "\xc3\xa9";
-  for (int i = 0; i < 30; ++i) wide30 += "\xe6\xbc\xa2";  // a CJK letter: two columns
-  struct Case {
-    const char* what;
-    std::string name;
-    bool whole;
-  };
-  for (const Case& c : {Case{"30 letters fit", e30, true}, Case{"60 letters do not", e60, false},
-                        Case{"30 wide letters do not", wide30, false}}) {
-    Recorder r;
-    eqreg::message(r, "file \"", c.name, "\" not found");
-    std::string shown = r.text();
-    EXPECT_LE(screen_columns(shown), row_room) << c.what << ": " << shown;
-    if (c.whole) {
-      EXPECT_EQ(shown, "file \"" + c.name + "\" not found") << c.what;
-      continue;
-    }
-    // Shortened to the row, and every kept character whole.
-    EXPECT_GE(screen_columns(shown), row_room - 1) << c.what << ": " << shown;
-    ASSERT_EQ(shown.substr(shown.size() - 11), "\" not found") << c.what;
-    std::string kept = shown.substr(6, shown.size() - 17);
-    std::size_t dots = kept.find("...");
-    ASSERT_NE(dots, std::string::npos) << c.what << ": " << shown;
-    std::string unit = c.name.substr(0, c.name == wide30 ? 3 : 2);
-    for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
-      ASSERT_EQ(part.size() % unit.size(), 0u) << c.what << ": " << part;
-      for (std::size_t i = 0; i < part.size(); i += unit.size())
-        EXPECT_EQ(part.substr(i, unit.size()), unit) << c.what;
-    }
-  }
-  std::setlocale(LC_CTYPE, "C");
-}
-
-#endif
-
-TEST(Row24Message, C1ControlsAndBrokenUtf8AreEscaped) {
-  // What a file name or a data file may hold, as a UTF-8 terminal and an
-  // 8-bit terminal must be shown it.
-  struct Case {
-    std::string text;
-    bool utf8;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"a\xc2\x9b"
-       "6n",
-       true, "a\\xC2\\x9B6n"},  // U+009B, CSI, encoded
-      {"\xc2\x80\xc2\x9f", true, "\\xC2\\x80\\xC2\\x9F"},
-      {"M\xc3\x84NNER", true, "M\xc3\x84NNER"},  // Ä stays
-      {"\x9b"
-       "6n",
-       true, "\\x9B6n"},                          // a lone continuation byte
-      {"\xc3(", true, "\\xC3("},                  // a cut sequence
-      {"\xe0\x80\xaf", true, "\\xE0\\x80\\xAF"},  // an overlong form
-      {"\xed\xa0\x80", true, "\\xED\\xA0\\x80"},  // a surrogate
-      {"\x9b"
-       "6n\xc4",
-       false, "\\x9B6n\xc4"},  // 8-bit: C1 bytes only
-      {"\x1b[2J\x7f", false, "\\x1B[2J\\x7F"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(eqreg::screen_safe(c.text, c.utf8), c.shown) << c.shown;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// From inside: the keyboard's number reader.
-
-// What is typed, as a keyboard stream to read it from: a file of these
-// bytes in the test's temporary folder, opened for reading.
-std::FILE* typed_in(const std::string& bytes) {
-  const std::string path = testkit::unique_path("eqreg-typed");
-  spit(path, bytes);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  std::remove(path.c_str());  // gone when it is closed (at once where open files can be removed)
-  return in;
-}
-
-struct Read {
-  eqreg::Keyboard::Number kind;
-  long value;  // for `ok`
-};
-
-struct NumberCase {
-  const char* typed;
-  std::vector<Read> reads;
-  const char* then;  // the next token after those reads, "" for end of input
-};
-
-TEST(KeyboardNumber, TakesSignAndDigitsAndDiscardsNonNumbers) {
-  using N = eqreg::Keyboard::Number;
-  const std::vector<NumberCase> cases = {
-      {"2x\n", {{N::ok, 2}}, "x"},
-      {"  -3 4\n", {{N::ok, -3}, {N::ok, 4}}, ""},
-      {"+4\n", {{N::ok, 4}}, ""},
-      {"abc 3\n", {{N::none, 0}, {N::ok, 3}}, ""},
-      {"x1 4\n", {{N::none, 0}, {N::ok, 4}}, ""},
-      {"- 2\n", {{N::none, 0}, {N::ok, 2}}, ""},
-      {"-x\n1\n", {{N::none, 0}, {N::ok, 1}}, ""},
-      {"\n\n\t 1\n", {{N::ok, 1}}, ""},
-      {"", {{N::eof, 0}}, ""},
-      {" \n \n", {{N::eof, 0}}, ""},
-      {"+", {{N::none, 0}, {N::eof, 0}}, ""},
-      {"3", {{N::ok, 3}, {N::eof, 0}}, ""},
-  };
-  for (const NumberCase& c : cases) {
-    std::FILE* in = typed_in(c.typed);
-    ASSERT_NE(in, nullptr);
-    eqreg::Keyboard keys(in);
-    for (const Read& r : c.reads) {
-      long v = -12345;
-      std::string entry;
-      EXPECT_EQ(keys.number(v, entry), r.kind) << "typed \"" << c.typed << "\"";
-      if (r.kind == N::ok) {
-        EXPECT_EQ(v, r.value) << "typed \"" << c.typed << "\"";
-      }
-    }
-    std::string next;
-    EXPECT_EQ(keys.token(next) == eqreg::Keyboard::Entry::ok, *c.then != '\0')
-        << "typed \"" << c.typed << "\"";
-    EXPECT_EQ(next, c.then) << "typed \"" << c.typed << "\"";
-    std::fclose(in);
-  }
-}
-
-TEST(KeyboardNumber, BeyondSixteenBitsStaysOutsideOneToFour) {
-  // 65537 is 1 modulo 65536 and -65535 is 1 too; neither may become 1.
-  for (const char* typed :
-       {"65537", "65538", "-65535", "131073", "4294967297", "99999999999999999999999999999"}) {
-    std::FILE* in = typed_in(typed);
-    eqreg::Keyboard keys(in);
-    long v = 0;
-    std::string entry;
-    ASSERT_EQ(keys.number(v, entry), eqreg::Keyboard::Number::ok) << typed;
-    EXPECT_TRUE(v < 1 || v > 4) << typed << " read as " << v;
-    EXPECT_EQ(v < 0, typed[0] == '-') << typed << " read as " << v;
-    std::fclose(in);
-  }
-}
-
-TEST(KeyboardToken, DiscardsAnEntryBeyondItsBound) {
-  std::string typed = std::string(100000, 'n') + " second\n";
-  std::FILE* in = typed_in(typed);
-  eqreg::Keyboard keys(in);
-  std::string t;
-  using E = eqreg::Keyboard::Entry;
-  ASSERT_EQ(keys.token(t), E::too_long);
-  EXPECT_EQ(t, std::string(eqreg::Keyboard::max_entry, 'n')) << "the entry's head, for messages";
-  ASSERT_EQ(keys.token(t), E::ok) << "the rest of the long entry is gone";
-  EXPECT_EQ(t, "second");
-  EXPECT_EQ(keys.token(t), E::eof);
-  std::fclose(in);
-}
 
 // ---------------------------------------------------------------------------
 // From inside: number tokens with more digits than the conversion keeps
@@ -1208,3 +1161,34 @@ TEST(LongNumberToken, ConvertsAsTheWholeText) {
 }
 
 }  // namespace
+
+#if EQREG_POSIX_SHELL
+namespace {
+
+// The platform layer checks the opened report against the data file on its
+// own, whatever the dialogue checked before: a name that leads to the data
+// file is refused and leaves its bytes, another one is opened empty.
+TEST_F(ProgramRun, OpeningTheReportRefusesTheDataFileWhateverItsName) {
+  const std::string data = described + good_groups;
+  write("good.dat", data);
+  fs::create_symlink("good.dat", path("soft.dat"));
+  fs::create_hard_link(path("good.dat"), path("hard.dat"));
+  write("other.txt", "old bytes");
+  std::FILE* ip = eqreg::platform::open_data(path("good.dat").string());
+  ASSERT_NE(ip, nullptr);
+  const eqreg::platform::FileId id = eqreg::platform::identity(ip);
+  for (const char* name : {"good.dat", "soft.dat", "hard.dat"}) {
+    eqreg::platform::Report r = eqreg::platform::open_report(path(name).string(), id);
+    EXPECT_EQ(r.what, eqreg::platform::ReportOpen::same_file) << name;
+    if (r.file != nullptr) std::fclose(r.file);
+    EXPECT_EQ(read("good.dat"), data) << name << ": the data file's bytes changed";
+  }
+  eqreg::platform::Report r = eqreg::platform::open_report(path("other.txt").string(), id);
+  EXPECT_EQ(r.what, eqreg::platform::ReportOpen::opened);
+  if (r.file != nullptr) std::fclose(r.file);
+  EXPECT_EQ(read("other.txt"), "") << "an opened report is emptied";
+  std::fclose(ip);
+}
+
+}  // namespace
+#endif  // EQREG_POSIX_SHELL

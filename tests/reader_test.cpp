@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "console/run.h"
 #include "fault.h"
 #include "input/frelnf.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "input/tokens.h"
 #include "report/report.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "reports.h"
 #include "testkit.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::string report_of(const std::string& data, int choice = 4) {
   TextIn ip{std::string_view(data)};
   std::string out;
   TextOut op(out);
-  write_report(ip, op, choice);
+  write_report(ip, op, *choice_of(choice));
   return out;
 }
 
@@ -55,19 +56,13 @@ Groups groups_of(const std::string& data, int choice = 4) {
   TextIn ip{std::string_view(data)};
   std::string heading;
   TextOut op(heading);
-  bool described = write_heading(ip, op, choice);
+  bool described = write_heading(ip, op, *choice_of(choice));
   Data d;
-  read_groups(ip, choice, d, described);
+  read_groups(ip, *choice_of(choice), d, described);
   return d.usual;
 }
 
-const std::string heading_lines =
-    "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\r\n"
-    "Developed By ZEK - HUXAN, Varlen-14.\r\n"
-    "\r\n"
-    "\r\n"
-    "Data details\r\n"
-    "------------\r\n";
+const std::string heading_lines = crlf(reports::title_lines());
 
 // A small data set with unequal lines, written one pair a line.
 const std::string sample =
@@ -241,26 +236,65 @@ TEST(GroupReading, EveryNumberFormIsTheValueItSpells) {
   EXPECT_EQ(report_of(forms), report_of(plain));
 }
 
+// The refusal of a data file, or "" when it is accepted.
+std::string refusal_of(const std::string& data) {
+  try {
+    groups_of(data);
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.status(), exit_data) << f.what();
+    return f.what();
+  }
+  return "";
+}
+
 TEST(GroupReading, InfinityNotANumberAndHexadecimalAreNotNumbers) {
   struct Case {
     const char* pairs;  // the first group's three pairs
-    const char* found;  // the text the refusal quotes
+    const char* said;   // what the refusal says
   };
   const Case cases[] = {
-      {"1 2 inf 3 4 5", "\"inf\""},
-      {"1 2 3 nan 4 5", "\"nan\""},
-      {"1 2 3 4 0x10 5", "\"x10\""},  // 0, then "x10" where Y should stand
+      {"1 2 inf 3 4 5", "pair 2: expected a number for X, found \"inf\""},
+      {"1 2 3 nan 4 5", "pair 2: expected a number for Y, found \"nan\""},
+      // 0, then "x10" where Y should stand.
+      {"1 2 3 4 0x10 5",
+       "pair 3: X was read as \"0\" from \"0x10\", and \"x10\" is not a number for Y"},
   };
   for (const Case& c : cases) {
-    std::string data = std::string("d\nd\nd\nA 3 ") + c.pairs + "\nB 3 1 2 3 1 2 3\n";
-    try {
-      groups_of(data);
-      ADD_FAILURE() << c.pairs << ": the data were accepted";
-    } catch (const Fault& f) {
-      EXPECT_EQ(f.status(), exit_data) << c.pairs;
-      std::string message = f.what();
-      EXPECT_NE(message.find("expected a number"), std::string::npos) << message;
-      EXPECT_NE(message.find(c.found), std::string::npos) << message;
+    std::string message =
+        refusal_of(std::string("d\nd\nd\nA 3 ") + c.pairs + "\nB 3 1 2 3 1 2 3\n");
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+  }
+}
+
+TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
+  // The tokens that run into each other stand at every place around the end
+  // of the first block (the first description line moves them), so that
+  // each is taken by the scan over the block or by the one across its end.
+  struct Case {
+    const char* groups;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"MALE 3\n1 22,5 3 4\n",
+       "line 5: group \"MALE\", pair 2: Y of pair 1 was read as \"22\" from \"22,5\", "
+       "and \",5\" is not a number for X"},
+      {"MALE 3\n1-22-3-44,5\n",
+       "line 5: group \"MALE\", pair 3: Y of pair 2 was read as \"-44\" from \"-44,5\", "
+       "and \",5\" is not a number for X"},
+      {"MALE 3\n0x1p3 2\n",
+       "line 5: group \"MALE\", pair 1: X was read as \"0\" from \"0x1p3\", "
+       "and \"x1p3\" is not a number for Y"},
+      {"MALE 31x 2\n",
+       "line 4: group \"MALE\", pair 1: the count of pairs was read as \"31\" from \"31x\", "
+       "and \"x\" is not a number for X"},
+      {"MALE 0x3\n",
+       "line 4: group \"MALE\": the count of pairs is 0; a group needs at least 3 "
+       "(the count \"0x3\" was read as 0)"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length = TextIn::block_size - 30; length <= TextIn::block_size; ++length) {
+      const std::string data = std::string(length, 'd') + "\nd\nd\n" + c.groups;
+      EXPECT_EQ(refusal_of(data), c.said) << "the first line " << length << " bytes long";
     }
   }
 }
@@ -320,7 +354,8 @@ TEST(TextMode, ACtrlZInsideADescriptionLineEndsTheInputThere) {
   TextIn ip2{std::string_view(data)};
   std::string heading;
   TextOut op2(heading);
-  EXPECT_FALSE(write_heading(ip2, op2, 4)) << "not all three description lines were there";
+  EXPECT_FALSE(write_heading(ip2, op2, Choice::none))
+      << "not all three description lines were there";
   EXPECT_EQ(heading, heading_lines +
                          "first line\r\n"
                          "sec\r\n"  // the literal line end after the description lines
@@ -328,7 +363,7 @@ TEST(TextMode, ACtrlZInsideADescriptionLineEndsTheInputThere) {
                          "\r\n");
   Data d;
   try {
-    read_groups(ip2, 4, d, false);
+    read_groups(ip2, Choice::none, d, false);
     ADD_FAILURE() << "a data file without groups was accepted";
   } catch (const Fault& f) {
     EXPECT_EQ(f.status(), exit_data);

@@ -23,14 +23,15 @@
 #include <utility>
 #include <vector>
 
-#include "console/run.h"
 #include "fault.h"
 #include "input/groups.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "report/report.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "reports.h"
 #include "testkit.h"
 
 namespace {
@@ -387,9 +388,6 @@ std::string right(const std::string& s, std::size_t width) {
 std::string whole(long long v) { return std::to_string(v); }
 std::string dashes(std::size_t n) { return std::string(n, '-'); }
 
-const char* const model_text[] = {"", " log(Y) = a + b * log(X)", " Y = a + b * log(X)",
-                                  " log(Y) = a + b * X", " None"};
-
 // A row with sums, a slope and deviations (the group, "Pld W" and "W + B"
 // rows): name 1-7, DF 8-11, SS-X 12-23, SP 24-35, SS-Y 36-47, b 48-55,
 // then DF 56-59, SS 60-69, MS 70-79, all left-justified.
@@ -411,26 +409,18 @@ std::string summary_row(const std::string& name, long double xmn, long double ym
 std::vector<std::string> expected_lines(const Fixture& fx, int choice, const Figures& f) {
   const int n0 = f.g[0].n, n1 = f.g[1].n, totn = n0 + n1;
   const int resdf = n0 - 2 + n1 - 2, plddf = n0 - 1 + n1 - 1, resdf1 = plddf - 1;
-  std::vector<std::string> r = {
-      "PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES",
-      "Developed By ZEK - HUXAN, Varlen-14.",
-      "",
-      "",
-      "Data details",
-      "------------",
-      fx.description[0],
-      fx.description[1],
-      fx.description[2],
-      "",
-      std::string("Transformation applied : ") + model_text[choice],
-      "",
-      "\t\t\t\tANOVA TABLE",
-      "\t\t\t\t----- -----",
-      "",
-      dashes(90),
-      "SOURCE  DF     SS-X         SP        SS-Y      b      DF    SS       MS         F",
-      dashes(90),
-  };
+  std::vector<std::string> r = lines_of(testkit::crlf(reports::heading(
+      std::string(fx.description[0]) + "\n" + fx.description[1] + "\n" + fx.description[2] + "\n",
+      choice)));
+  r.insert(r.end(),
+           {
+               "\t\t\t\tANOVA TABLE",
+               "\t\t\t\t----- -----",
+               "",
+               dashes(90),
+               "SOURCE  DF     SS-X         SP        SS-Y      b      DF    SS       MS         F",
+               dashes(90),
+           });
   for (std::size_t j = 0; j < 2; ++j) {
     const Figures::Group& g = f.g[j];
     r.push_back(sums_row(fx.source[j], g.n - 1, g.ssx, g.sp, g.ssy, g.b, g.n - 2, g.dvss, g.ms));
@@ -494,7 +484,7 @@ std::string report_of(const std::string& data, int choice) {
   TextIn ip{std::string_view(data)};
   std::string out;
   TextOut op(out);
-  write_report(ip, op, choice);
+  write_report(ip, op, *choice_of(choice));
   return out;
 }
 
@@ -560,6 +550,11 @@ std::string report_line(const std::string& report, std::size_t n) {
   return n - 1 < lines.size() ? lines[n - 1] : "(no line " + std::to_string(n) + ")";
 }
 
+// (The statistics tests hold the zero error mean square, the counts and the
+// grand means as quantities. These three hold them as the report prints
+// them, through the whole pipeline: they catch a writer that prints another
+// slot or count than the one named, or the F's field of another row, which
+// the quantities alone never show.)
 TEST(ReportRows, AZeroErrorMeanSquareShowsAnFOfZero) {
   std::string report = report_of(data_text(parallel_lines), 4);
   std::string slopes = report_line(report, 26), means = report_line(report, 32);

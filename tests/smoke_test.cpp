@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "reports.h"
 #include "testkit.h"
 
 namespace {
@@ -17,12 +18,8 @@ TEST(Smoke, PipedAnswersGiveTheWholeReport) {
   std::string cmd = std::string("printf '") + EQREG_EXAMPLES + "/grunfeld.dat " + report +
                     " 1\\n' | " + EQREG_COMMAND + " >/dev/null";
   ASSERT_EQ(testkit::shell(cmd), 0);
-  std::string text = slurp(report);
-  int lines = 0;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) lines += text[i] == '\r' && text[i + 1] == '\n';
-  EXPECT_EQ(lines, 43) << "a complete report has 43 lines, each ended by CR LF";
-  EXPECT_EQ(text.substr(text.size() - 92), std::string(90, '-') + "\r\n")
-      << "it ends with a rule of 90";
+  EXPECT_TRUE(reports::is_complete(slurp(report)))
+      << "a complete report: 43 lines, each ended by CR LF, the last a rule of 90";
 }
 
 TEST(Smoke, AScreenThatGoesAwayDoesNotStopTheReport) {

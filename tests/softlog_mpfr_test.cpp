@@ -109,6 +109,43 @@ TEST(SoftwareLogarithmAgainstMpfr, RandomValues) {
   EXPECT_EQ(failures, 0);
 }
 
+// Values whose logarithm lies within 2^21 units of 2^-116 of a midpoint
+// between two 64-bit values, so close that the short sum, rounded as it
+// stands, would give the wrong neighbour: its guard must leave them to the
+// accurate path. Found by a search of 10^8 random values within 2^-12 of 1,
+// where such values are least rare (a logarithm near 2^-12 has its last
+// place at 2^-76, so that 2^21 units span a larger part of it), and two
+// within 2^-8 of 1; each is checked here to lie that close to a midpoint.
+TEST(SoftwareLogarithmAgainstMpfr, ValuesNextToAMidpoint) {
+  static const double values[] = {0x1.0009dcd57c7e5p+0, 0x1.00043417a1118p+0, 0x1.0007580e68125p+0,
+                                  0x1.000aebd41451dp+0, 0x1.000e75d719bd6p+0, 0x1.00beaf521703bp+0,
+                                  0x1.ffe36812c925cp-1, 0x1.ffebcabdfecacp-1, 0x1.fff0202856742p-1,
+                                  0x1.fff72f26b24f6p-1, 0x1.ffc218e6a13aep-1};
+  Reference ref;
+  mpfr_t arg, exact, rest;
+  mpfr_init2(arg, 53);
+  mpfr_init2(exact, 300);
+  mpfr_init2(rest, 300);
+  for (double v : values) {
+    mpfr_set_d(arg, v, MPFR_RNDN);
+    mpfr_log(exact, arg, MPFR_RNDN);
+    mpfr_abs(exact, exact, MPFR_RNDN);
+    // |ln v| = t 2^(e - 64) with t in [2^63, 2^64): the distance of t's
+    // fraction from 1/2, in units of 2^-116.
+    const mpfr_exp_t e = mpfr_get_exp(exact);
+    mpfr_mul_2si(exact, exact, 64 - e, MPFR_RNDN);
+    mpfr_frac(rest, exact, MPFR_RNDN);
+    mpfr_sub_d(rest, rest, 0.5, MPFR_RNDN);
+    mpfr_mul_2si(rest, rest, e + 52, MPFR_RNDN);
+    EXPECT_LT(std::fabs(mpfr_get_d(rest, MPFR_RNDN)), 0x1p21)
+        << std::hexfloat << v << ": ln v is not next to a midpoint";
+    expect_correct(ref, v, "next to a midpoint");
+  }
+  mpfr_clear(arg);
+  mpfr_clear(exact);
+  mpfr_clear(rest);
+}
+
 // The short path rounds its fixed-point sum only where an error of 2^21
 // units (of 2^-116) cannot change the result: the sum must stay within
 // that of ln v. Measured here on values of every kind, against ln v to 300

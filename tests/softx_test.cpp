@@ -21,6 +21,26 @@ namespace {
 
 using namespace eqreg;
 
+bool same_double(double a, double b) {
+  return std::isnan(a) ? std::isnan(b)
+                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The same value (NaNs alike whatever their sign), and a value shown.
+bool same(softx a, softx b) {
+  const bool nan_a = a.exp == softx::special && a.sig != 0;
+  const bool nan_b = b.exp == softx::special && b.sig != 0;
+  if (nan_a || nan_b) return nan_a && nan_b;
+  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
+}
+
+std::string show(softx a) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
+                static_cast<unsigned long long>(a.sig), a.exp);
+  return text;
+}
+
 // ---------------------------------------------------------------- 128-bit helpers
 
 TEST(Wide, BothFormsOfTheProductAgree) {
@@ -83,6 +103,69 @@ TEST(Wide, TheQuotientTimesTheDivisorPlusTheRemainderIsTheDividend) {
     const std::uint64_t v = rng() | top;
     check(rng() % v, rng(), v);
   }
+}
+
+// The sums, differences and shifts of two-word integers: by hand where a
+// carry or a borrow crosses the words or leaves the top, by the identities
+// between them and against the product (a shift to the left is a product by
+// 2^s) on every target, and against the compiler's 128-bit integer where it
+// has one.
+TEST(Wide, SumsDifferencesAndShiftsWrapAsTwoWordIntegers) {
+  auto equal = [](u128 a, u128 b) { return a.hi == b.hi && a.lo == b.lo; };
+  const std::uint64_t ones = ~std::uint64_t{0};
+  struct Case {
+    u128 a, b, sum, difference;
+  } cases[] = {{{0, ones}, {0, 1}, {1, 0}, {0, ones - 1}},        // a carry into the high word
+               {{1, 0}, {0, 1}, {1, 1}, {0, ones}},               // a borrow from it
+               {{ones, ones}, {0, 1}, {0, 0}, {ones, ones - 1}},  // out of the top: 2^128 - 1 + 1
+               {{0, 0}, {0, 1}, {0, 1}, {ones, ones}},            // 0 - 1 = -1
+               {{5, 7}, {2, 9}, {7, 16}, {2, ones - 1}},          // 5:7 - 2:9 borrows
+               {{1ULL << 63, 0}, {1ULL << 63, 0}, {0, 0}, {0, 0}}};  // 2^127 + 2^127 leaves the top
+  for (const Case& c : cases) {
+    EXPECT_TRUE(equal(add128(c.a, c.b), c.sum))
+        << c.a.hi << ":" << c.a.lo << " + " << c.b.hi << ":" << c.b.lo;
+    EXPECT_TRUE(equal(sub128(c.a, c.b), c.difference))
+        << c.a.hi << ":" << c.a.lo << " - " << c.b.hi << ":" << c.b.lo;
+  }
+  EXPECT_TRUE(equal(neg128({0, 1}), {ones, ones}));
+  EXPECT_TRUE(equal(neg128({1, 0}), {ones, 0}));
+  EXPECT_TRUE(equal(neg128({0, 0}), {0, 0}));
+  EXPECT_TRUE(equal(shl128({0x0123456789ABCDEF, 0xFEDCBA9876543210}, 8),
+                    {0x23456789ABCDEFFE, 0xDCBA987654321000}));
+  EXPECT_TRUE(equal(shr128({0x0123456789ABCDEF, 0xFEDCBA9876543210}, 8),
+                    {0x000123456789ABCD, 0xEFFEDCBA98765432}));
+
+  std::mt19937_64 rng(26);
+  for (int i = 0; i < 200000; ++i) {
+    const u128 a = {rng() >> (rng() % 64), rng()}, b = {rng() >> (rng() % 64), rng()};
+    const int s = static_cast<int>(rng() % 64);
+    ASSERT_TRUE(equal(sub128(add128(a, b), b), a));
+    ASSERT_TRUE(equal(add128(a, neg128(a)), {0, 0}));
+    ASSERT_TRUE(equal(sub128(a, b), add128(a, neg128(b))));
+    ASSERT_TRUE(equal(shl128({0, a.lo}, s), mul64(a.lo, std::uint64_t{1} << s))) << s;
+    // What a shift one way and back the other keeps: all but the s bits at
+    // the top, or all but the s bits at the bottom.
+    const std::uint64_t high = s == 0 ? 0 : ones << (64 - s);
+    const std::uint64_t low = s == 0 ? 0 : ones >> (64 - s);
+    ASSERT_TRUE(equal(shr128(shl128(a, s), s), {a.hi & ~high, a.lo})) << s;
+    ASSERT_TRUE(equal(shl128(shr128(a, s), s), {a.hi, a.lo & ~low})) << s;
+  }
+#if defined(__SIZEOF_INT128__)
+  __extension__ using uint128 = unsigned __int128;
+  auto wide = [](u128 a) { return (static_cast<uint128>(a.hi) << 64) | a.lo; };
+  auto back = [](uint128 v) {
+    return u128{static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)};
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const u128 a = {rng(), rng()}, b = {rng() >> (rng() % 64), rng()};
+    const int s = static_cast<int>(rng() % 64);
+    ASSERT_TRUE(equal(add128(a, b), back(wide(a) + wide(b))));
+    ASSERT_TRUE(equal(sub128(a, b), back(wide(a) - wide(b))));
+    ASSERT_TRUE(equal(neg128(a), back(0 - wide(a))));
+    ASSERT_TRUE(equal(shl128(a, s), back(wide(a) << s))) << s;
+    ASSERT_TRUE(equal(shr128(a, s), back(wide(a) >> s))) << s;
+  }
+#endif
 }
 
 // ---------------------------------------------------------------- square root
@@ -168,6 +251,57 @@ TEST(SquareRoot, IsCorrectlyRoundedOnRandomDoublesAndTheEdges) {
   EXPECT_EQ(to_double(sqrt_soft(INFINITY)), INFINITY);
 }
 
+// ---------------------------------------------------------------- subtraction
+
+// A difference whose smaller operand lies 65 places or more below the
+// larger keeps the bits shifted out of it as a sticky last bit. It decides
+// one case: a power of 2 minus a value 65 places below it, which falls on
+// the midpoint between the power of 2 and the 64-bit value below it when
+// the bits beyond the 128 aligned ones are dropped. Farther down, a value
+// below a quarter of the last place leaves the larger operand as it is.
+TEST(SoftwareSubtraction, KeepsTheBitsShiftedFarOutAsAStickyBit) {
+  const std::uint64_t top = 1ULL << 63, ones = ~0ULL;
+  struct Case {
+    softx a, b, difference;
+    const char* what;
+  } cases[] = {
+      {{top, 0, false},
+       {top | 1, -65, false},
+       {ones, -1, false},
+       "1 - (2^-65 + 2^-128): below the midpoint 1 - 2^-65, down to 1 - 2^-64"},
+      {{top | 1, -65, false}, {top, 0, false}, {ones, -1, true}, "(2^-65 + 2^-128) - 1"},
+      {{top, 0, true}, {top | 1, -65, true}, {ones, -1, true}, "-1 - -(2^-65 + 2^-128)"},
+      {{top, 1000, false},
+       {top | 1, 935, false},
+       {ones, 999, false},
+       "2^1000 - (2^935 + 2^872), the same far from 1"},
+      {{top, -16000, false},
+       {top | 1, -16065, false},
+       {ones, -16001, false},
+       "2^-16000 - (2^-16065 + 2^-16128), the same near the bottom of the range"},
+      {{top, 0, false},
+       {top, -65, false},
+       {top, 0, false},
+       "1 - 2^-65: on the midpoint, to the even 1"},
+      {{top, 0, false},
+       {ones, -66, false},
+       {top, 0, false},
+       "1 - (2^-65 - 2^-129): above the midpoint, to 1"},
+      {{top | 1, 0, false},
+       {top | 1, -65, false},
+       {top | 1, 0, false},
+       "(1 + 2^-63) - (2^-65 + 2^-128): off a power of 2 the midpoint is farther"},
+      {{top, 0, false}, {top | 1, -66, false}, {top, 0, false}, "1 - (2^-66 + 2^-129)"},
+      {{top, 0, false}, {ones, -127, false}, {top, 0, false}, "1 - (2^-126 - 2^-190)"},
+      {{top, 0, false}, {ones, -200, false}, {top, 0, false}, "1 - (2^-199 - 2^-263)"},
+  };
+  for (const Case& c : cases) {
+    const softx got = c.a - c.b;
+    EXPECT_TRUE(same(got, c.difference)) << c.what << ": " << show(got);
+    EXPECT_TRUE(same(c.a + softx{c.b.sig, c.b.exp, !c.b.neg}, got)) << c.what << ": as a sum";
+  }
+}
+
 // ---------------------------------------------------------------- the steps of the sums
 
 // Operands for the one-piece steps of the running sums: doubles and
@@ -247,25 +381,6 @@ class SumOperands {
   std::mt19937_64 rng_;
 };
 
-bool same_double(double a, double b) {
-  return std::isnan(a) ? std::isnan(b)
-                       : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool same_value(softx a, softx b) {
-  const bool nan_a = a.exp == softx::special && a.sig != 0;
-  const bool nan_b = b.exp == softx::special && b.sig != 0;
-  if (nan_a || nan_b) return nan_a && nan_b;
-  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
-}
-
-std::string shown(softx a) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
-                static_cast<unsigned long long>(a.sig), a.exp);
-  return text;
-}
-
 TEST(StepsOfTheSums, TheSumRoundedToDoubleIsThatOfThePlainSequence) {
   SumOperands ops(21);
   int failures = 0, ties = 0;
@@ -279,7 +394,7 @@ TEST(StepsOfTheSums, TheSumRoundedToDoubleIsThatOfThePlainSequence) {
     const double got = sx::add_store(a, b);
     if (!same_double(got, want)) {
       ++failures;
-      ADD_FAILURE() << std::hexfloat << a << " + " << shown(b) << ": in one step " << got
+      ADD_FAILURE() << std::hexfloat << a << " + " << show(b) << ": in one step " << got
                     << ", in two " << want;
     }
   }
@@ -377,10 +492,10 @@ TEST(StepsOfTheSums, TheProductOfTwoDoublesIsThatOfThePlainSequence) {
     const double y = i % 3 == 0 ? x : ops.next_double();
     const softx want = from_double(x) * from_double(y);
     const softx got = sx::mul_double(x, y);
-    if (!same_value(got, want)) {
+    if (!same(got, want)) {
       ++failures;
-      ADD_FAILURE() << std::hexfloat << x << " * " << y << ": in one step " << shown(got)
-                    << ", in two " << shown(want);
+      ADD_FAILURE() << std::hexfloat << x << " * " << y << ": in one step " << show(got)
+                    << ", in two " << show(want);
     }
   }
 }
@@ -421,20 +536,6 @@ long double to_x87(softx a) {
   long double v = 0;
   std::memcpy(&v, bytes, sizeof v);
   return v;
-}
-
-bool same(softx a, softx b) {
-  const bool nan_a = a.exp == softx::special && a.sig != 0;
-  const bool nan_b = b.exp == softx::special && b.sig != 0;
-  if (nan_a || nan_b) return nan_a && nan_b;
-  return a.sig == b.sig && a.exp == b.exp && a.neg == b.neg;
-}
-
-std::string show(softx a) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%016llx*2^(%d-63)", a.neg ? "-" : "+",
-                static_cast<unsigned long long>(a.sig), a.exp);
-  return text;
 }
 
 // Operands of every kind the statistics meet and the edges of the format.
@@ -532,6 +633,30 @@ TEST(SoftwareAgainstX87, Division) {
   compare(
       "/", 4, [](softx a, softx b) { return a / b; },
       [](long double a, long double b) { return a / b; });
+}
+
+// Next to a power of 2 (and off it by one in the last place), minus values
+// 60 to 130 places below it whose significands end in a few set bits or in
+// a run of ones: the sticky bit of the alignment, against the x87 unit.
+TEST(SoftwareAgainstX87, DifferencesWithOperandsFarApart) {
+  const std::uint64_t top = 1ULL << 63;
+  const std::uint64_t sigs[] = {top,   top | 1,   top | 2,           top | 3,
+                                ~0ULL, ~0ULL - 1, top | (1ULL << 32)};
+  for (std::int32_t e : {0, 1000, -16000}) {
+    for (std::uint64_t asig : {top, top | 1}) {
+      for (std::uint64_t bsig : sigs) {
+        for (std::int32_t d = 60; d <= 130; ++d) {
+          for (bool neg : {false, true}) {
+            const softx a = {asig, e, neg}, b = {bsig, e - d, neg};
+            ASSERT_TRUE(same(a - b, from_x87(to_x87(a) - to_x87(b))))
+                << show(a) << " - " << show(b);
+            ASSERT_TRUE(same(b - a, from_x87(to_x87(b) - to_x87(a))))
+                << show(b) << " - " << show(a);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(SoftwareAgainstX87, TheOperatorsWithADoubleOnEitherSide) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "fault.h"
 #include "input/transform.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
@@ -270,15 +272,60 @@ TEST(ArithmeticModel, TheLogarithmIsTakenInExtendedPrecisionAndRoundedWhenStored
     EXPECT_EQ(store(xlog(c.v) - c.even), p2(-50)) << "ln " << c.v << " in the extended format";
 
     double x = c.v, y = c.v;
-    transform(log_both, x, y);
+    transform(Choice::log_both, x, y);
     EXPECT_EQ(x, c.even) << "log X of " << c.v;
     EXPECT_EQ(y, c.even) << "log Y of " << c.v;
     x = c.v;
     y = 5;
-    transform(log_x, x, y);
+    transform(Choice::log_x, x, y);
     EXPECT_EQ(x, c.even) << "log X of " << c.v;
     EXPECT_EQ(y, 5.0) << "Y unchanged";
   }
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the spread a group needs
+
+TEST(Spread, RefusedOnlyWhereTheArithmeticLostIt) {
+  // The sums of X of group A set by hand (Y a plain spread): the raw sum of
+  // squares, the sum, and so the correction factor xt*xt/3.
+  struct Case {
+    const char* what;
+    double ssx, xt;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      // A correction factor of 3e-320 (subnormal) beside a raw sum of 2e-300:
+      // its error, below 2^-1075, cannot reach a digit of SS-X.
+      {"subnormal correction factor", 2e-300, 3e-160, nullptr},
+      {"raw sum subnormal", 2e-310, 1e-160, "are below the normal range"},
+      {"raw sum zero (squares underflowed)", 0, 0, "are below the normal range"},
+      // 3e16 + 4, less its correction (3e8)^2 / 3 = 3e16: 4 is within the rounding
+      // of three additions into 3e16 (3 * 3e16 * 2^-53 = 10).
+      {"spread within the rounding", 3e16 + 4, 3e8, "too close together"},
+      {"spread clear of the rounding", 3e16 + 64, 3e8, nullptr},
+  };
+  for (const Case& c : cases) {
+    Groups g;
+    for (std::size_t j = 0; j < 2; ++j) {
+      g[j].source = j == 0 ? "A" : "B";
+      g[j].n = 3;
+      startgroup(g[j]);
+      for (double v : {1.0, 2.0, 4.0}) addpair(g[j], v, v * v);
+    }
+    g[0].ssx = c.ssx;
+    g[0].xt = c.xt;
+    for (Group& gj : g) endgroup(gj);
+    Totals t;
+    Lines l;
+    try {
+      combine(g, t, l);
+      EXPECT_EQ(c.refusal, nullptr) << c.what << ": accepted";
+    } catch (const Fault& f) {
+      ASSERT_NE(c.refusal, nullptr) << c.what << ": " << f.what();
+      EXPECT_NE(std::string(f.what()).find(c.refusal), std::string::npos) << f.what();
+      EXPECT_NE(std::string(f.what()).find("X of group \"A\""), std::string::npos) << f.what();
+    }
+  }
+}

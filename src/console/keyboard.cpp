@@ -7,7 +7,16 @@ bool is_blank(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-int Keyboard::get() { return std::getc(in_); }
+int Keyboard::get() {
+  if (ended_) return EOF;
+  int c = std::getc(in_);
+  if (c == 0x1A && line_start_ && ctrl_z_ends_) {
+    ended_ = true;
+    return EOF;
+  }
+  line_start_ = c == '\n' || c == '\r';
+  return c;
+}
 
 Keyboard::Entry Keyboard::token(std::string& text) {
   text.clear();
@@ -52,13 +61,12 @@ Keyboard::Number Keyboard::number(long& value, std::string& entry) {
   return Number::ok;
 }
 
-bool Keyboard::skipline() {
+void Keyboard::skipline() {
   rest_.clear();
   int c;
   while ((c = get()) != EOF) {
-    if (c == '\n' || c == '\r') return true;
+    if (c == '\n' || c == '\r') return;
   }
-  return false;
 }
 
 }  // namespace eqreg

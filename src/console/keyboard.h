@@ -32,14 +32,22 @@ class Keyboard {
   // is what was taken or discarded, for messages.
   Number number(long& value, std::string& entry);
 
-  // Reads and drops the rest of the current line. False at end of input.
-  bool skipline();
+  // Reads and drops the rest of the current line (up to the end of input).
+  void skipline();
+
+  // When on, a line whose first byte is Ctrl-Z (0x1A) ends the input, as
+  // Ctrl-Z then Enter does for the programs of Windows; when off (the
+  // start), that byte is read as any other.
+  void end_at_ctrl_z(bool on) { ctrl_z_ends_ = on; }
 
  private:
   int get();
 
   std::FILE* in_;
   std::string rest_;  // the unread rest of an entry whose number was taken
+  bool ctrl_z_ends_ = false;
+  bool line_start_ = true;  // the next byte begins a line
+  bool ended_ = false;      // a line began with Ctrl-Z: nothing more is read
 };
 
 }  // namespace eqreg

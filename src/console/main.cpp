@@ -11,14 +11,6 @@ namespace {
 
 using namespace eqreg;
 
-// An interrupted run leaves the cursor below the screen, after whatever was
-// drawn, so that the shell's prompt is not written inside the frame.
-void leave() {
-  flush_screen();
-  static const char below[] = "\x1b[25;1H";
-  platform::write_screen(below, sizeof below - 1);
-}
-
 // The screens need the whole 80 by 25 screen. A smaller window on standard
 // output is named in one line before the start screen; when the keyboard is
 // the terminal too, the run waits for Enter, so that the window can be made
@@ -46,9 +38,14 @@ int main() {
   // A screen that goes away (its pipe closed) or a report beyond the size
   // limit makes writes fail; the run must not end without saying so.
   platform::ignore_write_signals();
-  Terminal screen(locale_glyphs());
-  platform::on_interrupt(leave);
+  Terminal screen(platform::console_charset());
+  platform::on_interrupt(leave_screen);
+  // A run stopped by job control (Ctrl-Z) leaves the cursor below the
+  // screen for the shell, and draws its whole screen again when it is
+  // brought back with `fg`. Output that is no terminal gets no redraw.
+  if (platform::is_terminal(1)) platform::on_suspend(park_screen, redraw_screen);
   Keyboard keys(stdin);
+  keys.end_at_ctrl_z(platform::ctrl_z_ends_keyboard());
   ask_for_room(screen, keys);
   Console con{screen, keys, stderr, platform::is_terminal(2)};
   return run(con);

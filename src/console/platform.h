@@ -31,6 +31,14 @@ void ignore_write_signals();
 // runs inside the signal handler: it may only call write_screen.
 void on_interrupt(void (*leave)());
 
+// Job control, where the system has it: on a stop from the terminal
+// (Ctrl-Z, or the signal sent by `kill -TSTP`) `stopping` is called, then
+// the program stops; when it is continued in the foreground of its
+// terminal (`fg`), `resumed` is called. Both run inside signal handlers:
+// they may only call write_screen. A keyboard read that was waiting goes on
+// waiting. Nothing is done where the system has no job control.
+void on_suspend(void (*stopping)(), void (*resumed)());
+
 // ---------------------------------------------------------------------------
 // The console
 
@@ -52,8 +60,16 @@ bool window_size(int& cols, int& rows);
 
 // Writes bytes to standard output at once, unbuffered, whole or not at all
 // as far as the system allows; false when a write fails. Safe to call from
-// a signal handler.
+// a signal handler. On a console that does not carry out escape sequences,
+// the text and the sequences of the terminal module (the cursor home and
+// to a row and column, the blank screen), each given whole in one call,
+// are carried out by the console's own functions.
 bool write_screen(const char* data, std::size_t size);
+
+// Whether a line of answers that begins with Ctrl-Z (the byte 0x1A) ends
+// the keyboard input: on Windows, where Ctrl-Z then Enter ends the input of
+// every program, typed or piped.
+bool ctrl_z_ends_keyboard();
 
 // Screen columns that a character takes under the user's locale: 1, 2 for
 // a wide character, 0 for a combining one, -1 when it is not printable.
@@ -91,7 +107,9 @@ enum class ReportOpen {
   opened,     // `file` is open for writing, and empty
   same_file,  // the name leads to the data file or to the keyboard input
   terminal,   // the name is a terminal: the report would write over the screen
+  device,     // a device other than the null device (Windows: CON, AUX, COM1...)
   no_reader,  // a pipe that no process reads
+  held,       // another run is writing it
   failed,     // the system refused; `error` is its errno value
 };
 struct Report {
@@ -104,7 +122,23 @@ struct Report {
 // opened file that it is neither `data` nor the keyboard input nor a
 // terminal, and only then empties it. A pipe with no reader is refused at
 // once rather than waited on; a pipe that is read is written with blocking
-// writes as usual.
+// writes as usual. A report that is a file on a disk is held by this run
+// until it is closed: a second run that names it while it is held is
+// refused (`held`) before anything of it is emptied.
 Report open_report(const std::string& name, const FileId& data);
+
+// Cuts the report, whose bytes have all been sent, to the length this run
+// wrote: bytes that another writer put beyond it are dropped. Only a file
+// on a disk is cut. 0, or the errno value of the failure.
+int cut_report(std::FILE* file);
+
+// Whether the name `name` still leads to the open report `file`: the file
+// has not been deleted (it keeps a link), and the name leads to the same
+// identity (it was not moved away, nor replaced by another file, nor its
+// folder removed). Asked before the report is closed, while the file is
+// still open, so that its identity cannot have passed to a new file. A
+// report that is not a file on a disk (a pipe, the null device) has reached
+// its reader already: it counts as still named.
+bool still_named(std::FILE* file, const std::string& name);
 
 }  // namespace eqreg::platform

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,39 @@ extern "C" void interrupted(int sig) {
   std::raise(sig);
 }
 
+void (*stop_hook)() = nullptr;
+void (*resume_hook)() = nullptr;
+struct sigaction stop_action {};
+
+extern "C" void stopped(int /*sig*/) {
+  int saved = errno;
+  if (stop_hook != nullptr) stop_hook();
+  // The handler was reset to the default on entry and the signal is not
+  // blocked inside it, so this stops the program as the stop itself would
+  // have, and the shell says "Stopped" as usual. When the program is
+  // continued, it goes on here and is ready for the next stop.
+  std::raise(SIGTSTP);
+  sigaction(SIGTSTP, &stop_action, nullptr);
+  errno = saved;
+}
+
+extern "C" void continued(int /*sig*/) {
+  int saved = errno;
+  // Continued in the background (`bg`), the program leaves the terminal to
+  // the shell; it draws when it is brought to the foreground.
+  if (resume_hook != nullptr && tcgetpgrp(STDOUT_FILENO) == getpgrp()) resume_hook();
+  errno = saved;
+}
+
+// Installs `handler` for `sig` unless the signal was ignored when the
+// program started (an interrupt in a background job, a stop under a shell
+// without job control): it then stays ignored.
+void catch_signal(int sig, const struct sigaction& sa) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 void open_standard_streams() {
@@ -59,13 +93,23 @@ void on_interrupt(void (*leave)()) {
   sa.sa_handler = interrupted;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal that was ignored when the program started (an interrupt in
-    // a background job) stays ignored.
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
-  }
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) catch_signal(sig, sa);
+}
+
+void on_suspend(void (*stopping)(), void (*resumed)()) {
+  stop_hook = stopping;
+  resume_hook = resumed;
+  // SA_RESTART: a keyboard read that the stop interrupted goes on waiting
+  // instead of failing, so the dialogue never sees the stop.
+  stop_action.sa_handler = stopped;
+  sigemptyset(&stop_action.sa_mask);
+  stop_action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_RESTART;
+  catch_signal(SIGTSTP, stop_action);
+  struct sigaction sa {};
+  sa.sa_handler = continued;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &sa, nullptr);
 }
 
 Charset console_charset() {
@@ -98,6 +142,10 @@ bool write_screen(const char* data, std::size_t size) {
   }
   return true;
 }
+
+// The byte 0x1A is read as any other: the end of input is the terminal's
+// own end-of-file character, or the end of the pipe.
+bool ctrl_z_ends_keyboard() { return false; }
 
 int char_columns(char32_t c) {
   if (c > 0x10FFFF) return -1;
@@ -155,6 +203,13 @@ Report open_report(const std::string& name, const FileId& data) {
     r.what = ReportOpen::terminal;
   } else if (same(id_of(st), data) || same(id_of(st), keyboard_identity())) {
     r.what = ReportOpen::same_file;
+  } else if (S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    // The lock belongs to this opening of the file (not to the process), and
+    // goes with it when the report is closed or the run ends. A file system
+    // that keeps no locks fails otherwise: the report is then written
+    // unheld, as it was before locks. A pipe or a device is never held: two
+    // runs may well write to the null device at once.
+    r.what = ReportOpen::held;
   } else {
     // Blocking writes from here on; a regular file is emptied only now.
     int flags = fcntl(fd, F_GETFL);
@@ -168,6 +223,26 @@ Report open_report(const std::string& name, const FileId& data) {
   }
   ::close(fd);
   return r;
+}
+
+int cut_report(std::FILE* file) {
+  int fd = fileno(file);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return 0;
+  // Every byte has been sent, so the descriptor stands where this run's
+  // writing ended.
+  off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end < 0 || ftruncate(fd, end) != 0) return errno;
+  return 0;
+}
+
+bool still_named(std::FILE* file, const std::string& name) {
+  struct stat open {};
+  if (fstat(fileno(file), &open) != 0) return false;
+  if (!S_ISREG(open.st_mode)) return true;
+  struct stat named {};
+  return open.st_nlink > 0 && ::stat(name.c_str(), &named) == 0 && same(id_of(open), id_of(named));
 }
 
 }  // namespace eqreg::platform

@@ -15,12 +15,16 @@
 // program, and no file-size limit that raises a signal; a closed pipe makes
 // a write fail without any signal.
 #include <windows.h>
+#include <winternl.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/platform.h"
 
@@ -64,12 +68,16 @@ FileId id_of(HANDLE h) {
           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-// The console's output code page when the program started, given back at
-// its end, so that the console is left as it was found.
+// The console's output code page and output mode when the program
+// started, given back at its end, so that the console is left as it was
+// found.
 UINT first_codepage = 0;
+HANDLE first_screen = INVALID_HANDLE_VALUE;
+DWORD first_mode = 0;
 
-void restore_codepage() {
+void restore_console() {
   if (first_codepage != 0) SetConsoleOutputCP(first_codepage);
+  if (first_screen != INVALID_HANDLE_VALUE) SetConsoleMode(first_screen, first_mode);
 }
 
 void (*leave_hook)() = nullptr;
@@ -84,7 +92,7 @@ BOOL WINAPI interrupted(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:  // the console window is closed: the hang-up of Windows
       if (leave_hook != nullptr) leave_hook();
-      restore_codepage();
+      restore_console();
       // Ended at once, as a signal would end it: the main thread is left
       // where it is, and nothing is flushed or closed behind its back.
       TerminateProcess(GetCurrentProcess(), ctrl_c_status);
@@ -129,21 +137,167 @@ void on_interrupt(void (*leave)()) {
   SetConsoleCtrlHandler(interrupted, TRUE);
 }
 
+namespace {
+
+// Whether the console on standard output is drawn through its own
+// functions, because it does not carry out escape sequences.
+bool drawn_by_calls = false;
+
+// Whether the console carries out escape sequences: a cursor positioning to
+// where the cursor stands must leave it there. A console that accepts the
+// mode without applying it (wine's console on a terminal, for one) stores
+// the sequence as text and moves the cursor; the cells it wrote over are
+// then put back.
+bool sequences_work(HANDLE out) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(out, &info) == 0) return false;
+  const COORD at = info.dwCursorPosition;
+  char probe[24];
+  int n = std::snprintf(probe, sizeof probe, "\x1b[%d;%dH", at.Y - info.srWindow.Top + 1,
+                        at.X - info.srWindow.Left + 1);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof probe) return false;
+  wchar_t chars[sizeof probe];
+  WORD attrs[sizeof probe];
+  DWORD kept = 0, done = 0;
+  if (ReadConsoleOutputCharacterW(out, chars, static_cast<DWORD>(n), at, &kept) == 0) kept = 0;
+  if (ReadConsoleOutputAttribute(out, attrs, kept, at, &done) == 0) done = 0;
+  DWORD written = 0;
+  WriteConsoleA(out, probe, static_cast<DWORD>(n), &written, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO after{};
+  if (GetConsoleScreenBufferInfo(out, &after) != 0 && after.dwCursorPosition.X == at.X &&
+      after.dwCursorPosition.Y == at.Y) {
+    return true;
+  }
+  WriteConsoleOutputCharacterW(out, chars, kept, at, &written);
+  WriteConsoleOutputAttribute(out, attrs, done, at, &written);
+  SetConsoleCursorPosition(out, at);
+  return false;
+}
+
+// The cursor to (column, row) of the console's window, both from 1.
+void move_to(HANDLE out, int col, int row) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(out, &info) == 0) return;
+  const int x = info.srWindow.Left + col - 1;
+  const int y = info.srWindow.Top + row - 1;
+  if (col < 1 || row < 1 || x >= info.dwSize.X || y >= info.dwSize.Y) return;
+  SetConsoleCursorPosition(out, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
+}
+
+// Blanks every cell of the console's window, in the colours of the text,
+// and puts the cursor in its upper left corner.
+void blank_window(HANDLE out) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(out, &info) == 0) return;
+  const SMALL_RECT& w = info.srWindow;
+  const int cols = w.Right - w.Left + 1;
+  const DWORD width = cols > 0 ? static_cast<DWORD>(cols) : 0;
+  for (SHORT y = w.Top; y <= w.Bottom; ++y) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(out, L' ', width, COORD{w.Left, y}, &done);
+    FillConsoleOutputAttribute(out, info.wAttributes, width, COORD{w.Left, y}, &done);
+  }
+  SetConsoleCursorPosition(out, COORD{w.Left, w.Top});
+}
+
+// Text in the console's output code page, written as UTF-16 characters;
+// the console's processed output moves to the next row at "\n" and sounds
+// the bell at "\a".
+bool write_text(HANDLE out, const char* data, std::size_t size) {
+  const UINT cp = GetConsoleOutputCP();
+  wchar_t wide[2048];
+  while (size > 0) {
+    // A piece that ends at a character's first byte, so that no UTF-8
+    // character is cut in two.
+    std::size_t piece = size < sizeof wide / sizeof wide[0] ? size : sizeof wide / sizeof wide[0];
+    while (piece < size && piece > 1 && cp == CP_UTF8 &&
+           (static_cast<unsigned char>(data[piece]) & 0xC0) == 0x80) {
+      --piece;
+    }
+    int n = MultiByteToWideChar(cp, 0, data, static_cast<int>(piece), wide,
+                                static_cast<int>(sizeof wide / sizeof wide[0]));
+    for (int at = 0; at < n;) {
+      DWORD done = 0;
+      if (WriteConsoleW(out, wide + at, static_cast<DWORD>(n - at), &done, nullptr) == 0 ||
+          done == 0) {
+        return false;
+      }
+      at += static_cast<int>(done);
+    }
+    data += piece;
+    size -= piece;
+  }
+  return true;
+}
+
+// The screen's bytes carried out by the console's functions: the text, and
+// the three sequences that the terminal module sends, ESC [ H (the cursor
+// home), ESC [ 2 J (a blank screen) and ESC [ row ; col H. The terminal
+// module sends each sequence and each character whole in one write.
+bool draw_by_calls(HANDLE out, const char* data, std::size_t size) {
+  bool ok = true;
+  std::size_t i = 0;
+  while (i < size) {
+    if (data[i] != '\x1b') {
+      std::size_t j = i;
+      while (j < size && data[j] != '\x1b') ++j;
+      ok = write_text(out, data + i, j - i) && ok;
+      i = j;
+      continue;
+    }
+    // ESC [ then numbers separated by ';', then the letter that names it.
+    int params[2] = {0, 0};
+    int count = 0;
+    std::size_t j = i + 1;
+    if (j < size && data[j] == '[') {
+      for (++j; j < size && ((data[j] >= '0' && data[j] <= '9') || data[j] == ';'); ++j) {
+        if (data[j] == ';') {
+          ++count;
+        } else if (count < 2 && params[count] < 1000) {
+          params[count] = params[count] * 10 + (data[j] - '0');
+        }
+      }
+    }
+    if (j >= size) break;
+    if (data[j] == 'H') move_to(out, params[1] > 0 ? params[1] : 1, params[0] > 0 ? params[0] : 1);
+    if (data[j] == 'J' && params[0] == 2) blank_window(out);
+    i = j + 1;
+  }
+  return ok;
+}
+
+}  // namespace
+
+// Windows has no job control: a console program is never stopped and
+// continued behind its back.
+void on_suspend(void (* /*stopping*/)(), void (* /*resumed*/)()) {}
+
 Charset console_charset() {
   HANDLE out = handle_of(1);
   if (is_console(out)) {
-    // The escape sequences of the screens are understood by consoles from
-    // Windows 10 on, once this mode is set; older ones show them as text.
     DWORD mode = 0;
     GetConsoleMode(out, &mode);
-    SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    first_screen = out;
+    first_mode = mode;
+    std::atexit(restore_console);
+    // A character written in the last column of a row leaves the cursor in
+    // that column, so that the row-24 message that fills it and its line
+    // end move the cursor down one row, not two, and nothing scrolls; a line
+    // end goes to column 1 of the next row.
+    const DWORD plain = (mode | ENABLE_PROCESSED_OUTPUT) &
+                        ~(ENABLE_WRAP_AT_EOL_OUTPUT | DISABLE_NEWLINE_AUTO_RETURN);
+    // The escape sequences of the screens are carried out by consoles from
+    // Windows 10 on, once this mode is set. Any other console is drawn
+    // through the console's functions instead.
+    if (SetConsoleMode(out, plain | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 ||
+        !sequences_work(out)) {
+      drawn_by_calls = true;
+      SetConsoleMode(out, plain & ~ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
     UINT cp = GetConsoleOutputCP();
     // Code page 437 shows the box characters as single bytes; any other
     // code page is switched to UTF-8 for the run.
-    if (cp != CP_UTF8 && cp != 437 && SetConsoleOutputCP(CP_UTF8) != 0) {
-      first_codepage = cp;
-      std::atexit(restore_codepage);
-    }
+    if (cp != CP_UTF8 && cp != 437 && SetConsoleOutputCP(CP_UTF8) != 0) first_codepage = cp;
   }
   // The console's code page also tells how the output is meant to be read
   // when it goes to a file or a pipe; without a console it is 0.
@@ -169,6 +323,7 @@ bool window_size(int& cols, int& rows) {
 
 bool write_screen(const char* data, std::size_t size) {
   HANDLE out = handle_of(1);
+  if (drawn_by_calls) return draw_by_calls(out, data, size);
   while (size > 0) {
     DWORD chunk = size > 65536 ? 65536 : static_cast<DWORD>(size);
     DWORD done = 0;
@@ -219,6 +374,8 @@ bool in(const Range (&table)[N], char32_t c) {
 
 }  // namespace
 
+bool ctrl_z_ends_keyboard() { return true; }
+
 int char_columns(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
     return -1;
@@ -261,20 +418,71 @@ std::FILE* open_data(const std::string& name) {
   return f;
 }
 
+namespace {
+
+// The devices that every folder holds, named alone or, but for the
+// console's own names, with an extension (NUL, nul.txt, AUX, COM1, CON):
+// the device's name in capitals, or "" for any other name. `bare` tells
+// whether the name has no extension.
+std::string device_name(const std::string& name, bool& bare) {
+  std::size_t from = name.find_last_of("\\/");
+  from = from == std::string::npos ? 0 : from + 1;
+  if (from == 0 && name.size() >= 2 && name[1] == ':') from = 2;  // a drive, as in C:NUL
+  std::size_t end = name.find_first_of(".:", from);
+  bare = end == std::string::npos || name.find_first_not_of(':', end) == std::string::npos;
+  if (end == std::string::npos) end = name.size();
+  while (end > from && name[end - 1] == ' ') --end;
+  std::string base;
+  for (std::size_t i = from; i < end; ++i) {
+    char c = name[i];
+    base += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return base;
+  if (base == "CONIN$" || base == "CONOUT$") return bare ? base : "";
+  bool numbered = base.size() == 4 &&
+                  (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+                  base[3] >= '1' && base[3] <= '9';
+  return numbered ? base : "";
+}
+
+// Whether an open device is the null device: the system tells a handle's
+// kind of device where it can; otherwise the name tells.
+bool null_device(HANDLE h, const std::string& name) {
+  FILE_FS_DEVICE_INFORMATION info{};
+  IO_STATUS_BLOCK io{};
+  if (NtQueryVolumeInformationFile(h, &io, &info, sizeof info, FileFsDeviceInformation) >= 0) {
+    return info.DeviceType == FILE_DEVICE_NULL;
+  }
+  bool bare = false;
+  return device_name(name, bare) == "NUL";
+}
+
+}  // namespace
+
 Report open_report(const std::string& name, const FileId& data) {
   Report r;
   // Opened, or created, without emptying it: it is emptied only once it is
-  // known to be neither the data file nor the keyboard input.
-  int fd = _wopen(wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
-  if (fd < 0) {
-    r.error = errno;
+  // known to be neither the data file nor the keyboard input. While it is
+  // open, other programs may read it but not write it, so that a second
+  // run that names it is refused at its open.
+  int fd = -1;
+  r.error = _wsopen_s(&fd, wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                      _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (r.error != 0) {
+    bool bare = false;
+    if (_doserrno == ERROR_SHARING_VIOLATION) {
+      r.what = ReportOpen::held;
+    } else if (!device_name(name, bare).empty() && bare) {
+      r.what = ReportOpen::device;  // CON when there is no console, for one
+    }
     return r;
   }
   HANDLE h = handle_of(fd);
   FileId id = id_of(h);
-  if (is_console(h)) {
-    r.what = ReportOpen::terminal;  // CON, CONOUT$
+  if (GetFileType(h) == FILE_TYPE_CHAR && !null_device(h, name)) {
+    // The console, a serial port, a printer: the report would go to the
+    // device, or over the screen. The null device is taken: no report.
+    r.what = ReportOpen::device;
   } else if (same(id, data) || same(id, keyboard_identity())) {
     r.what = ReportOpen::same_file;
   } else if (GetFileType(h) == FILE_TYPE_DISK && (r.error = _chsize_s(fd, 0)) != 0) {
@@ -287,6 +495,26 @@ Report open_report(const std::string& name, const FileId& data) {
   }
   _close(fd);
   return r;
+}
+
+int cut_report(std::FILE* file) {
+  int fd = _fileno(file);
+  if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
+  // Every byte has been sent, so the descriptor stands where this run's
+  // writing ended.
+  __int64 end = _telli64(fd);
+  if (end < 0) return errno;
+  return _chsize_s(fd, end);
+}
+
+bool still_named(std::FILE* file, const std::string& name) {
+  HANDLE h = handle_of(_fileno(file));
+  if (GetFileType(h) != FILE_TYPE_DISK) return true;
+  // A file deleted while it is open keeps no link, or cannot be opened by
+  // its name any more until it is closed.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(h, &info) == 0 || info.nNumberOfLinks == 0) return false;
+  return same(id_of(h), identity(name));
 }
 
 }  // namespace eqreg::platform

@@ -11,44 +11,25 @@
 #include "console/screens.h"
 #include "console/text.h"
 #include "fault.h"
-#include "input/groups.h"
+#include "input/models.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "input/tokens.h"
-#include "report/figures.h"
 #include "report/report.h"
-#include "stats/sums.h"
-#include "stats/tests.h"
 
 namespace eqreg {
 
-std::string write_report(TextIn& ip, TextOut& op, int choice) {
-  bool described = write_heading(ip, op, choice);
-  // A report that cannot be written is found out before the data are read.
-  op.flush();
-  Data d;
-  std::string note = read_groups(ip, choice, d, described);
-  std::optional<Results> usual;
-  Results accurate;
-  try {
-    // What the usual sums cannot carry, the sums about the origins decide.
-    try {
-      usual = usual_results(d);
-    } catch (const Fault&) {
-    }
-    accurate = accurate_results(d);
-  } catch (const Fault& f) {
-    if (note.empty()) throw;
-    throw Fault(f.status(), f.what() + note);
-  }
-  const bool alike = usual && prints_alike(*usual, accurate);
-  const Results& r = alike ? *usual : accurate;
-  write_anova(op, r.g, r.t, r.l, r.v);
-  write_summary(op, r.g, r.t, r.l);
-  return alike ? std::string() : accurate_note(d, accurate, !usual);
-}
-
 namespace {
 
+// The dialogue reaches the person by four verbs:
+//   prompt  a text at its place on the screen, shown before the answer is
+//           awaited;
+//   say     a message of the dialogue (a refused answer): row 24, and in
+//           batch use a line on standard error too;
+//   tell    a line on standard error, "eqreg: " and the text made safe (the
+//           note of a report formed from the deviations goes so);
+//   stop    the message that ends a run: row 24, the cursor below the
+//           screen, then each message whole on standard error.
 constexpr int message_col = 15;
 constexpr int message_row = 24;
 constexpr std::size_t message_room = screen_cols - message_col + 1;  // columns 15 to 80
@@ -160,7 +141,6 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
       continue;
     }
     platform::Report r;
-    r.error = EINVAL;
     // The keyboard, when it is the terminal, is refused as a terminal once
     // the name is opened.
     const platform::FileId named = platform::identity(outfle);
@@ -169,6 +149,8 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
       r.what = platform::ReportOpen::same_file;
     } else if (whole(outfle)) {
       r = platform::open_report(outfle, data);
+    } else {
+      r = {platform::ReportOpen::failed, nullptr, EINVAL};  // a NUL byte: no file's name
     }
     std::string why;
     switch (r.what) {
@@ -181,8 +163,14 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
       case platform::ReportOpen::terminal:
         why = "it is a terminal";  // the report would write over the screen
         break;
+      case platform::ReportOpen::device:
+        why = "it is a device";
+        break;
       case platform::ReportOpen::no_reader:
         why = "no process reads it";
+        break;
+      case platform::ReportOpen::held:
+        why = "it is being written by another run";
         break;
       case platform::ReportOpen::failed:
         why = std::strerror(r.error);
@@ -193,7 +181,7 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
   }
 }
 
-int ask_choice(Console& con) {
+Choice ask_choice(Console& con) {
   Refused last;
   for (;;) {
     draw_menu(con.screen);
@@ -211,11 +199,28 @@ int ask_choice(Console& con) {
         last = {entry, "not a number"};
         break;
       case Keyboard::Number::ok:
-        if (choice >= 1 && choice <= 4) return static_cast<int>(choice);
+        if (const std::optional<Choice> c = choice_of(choice)) return *c;
         last = {entry, "not from 1 to 4"};
         break;
     }
   }
+}
+
+// Closes the report once all of it is written: cut to the length written,
+// and still under its name. A report whose name no longer leads to it (the
+// file deleted, moved away or replaced, its folder removed while the run
+// waited) is lost to whoever looks for it by that name: a write failure.
+void close_report(TextOut& out, std::FILE* file, const std::string& outfle) {
+  out.flush();
+  if (int error = platform::cut_report(file)) {
+    throw WriteFault("the report \"" + outfle + "\" could not be written: " + std::strerror(error));
+  }
+  if (!platform::still_named(file, outfle)) {
+    throw WriteFault("the report \"" + outfle +
+                     "\" was lost: its name no longer leads to the file written (deleted, "
+                     "moved or replaced)");
+  }
+  out.close();
 }
 
 int dialogue(Console& con) {
@@ -226,19 +231,20 @@ int dialogue(Console& con) {
   File ip = ask_data(con, infle);
   std::string outfle;
   File op = ask_report(con, infle, platform::identity(ip.get()), outfle);
-  int choice = ask_choice(con);
+  const Choice choice = ask_choice(con);
   // The screen stays as it is until the run ends; what the math library
   // writes on standard error comes after it.
   s.flush();
 
   TextIn in(ip.get());
-  TextOut out(op.release(), outfle);  // closes the report, and says when that fails
+  std::FILE* report = op.release();
+  TextOut out(report, outfle);  // closes the report, and says when that fails
   ExitStatus status = exit_ok;
   std::vector<std::string> said;
   std::string notice;
   try {
     notice = write_report(in, out, choice);
-    out.close();
+    close_report(out, report, outfle);
   } catch (const WriteFault& f) {
     status = exit_run;
     said.emplace_back(f.what());
@@ -248,7 +254,7 @@ int dialogue(Console& con) {
     said.emplace_back(f.what());
     try {
       write_refusal(out, escaped(f.what()));
-      out.close();
+      close_report(out, report, outfle);
     } catch (const WriteFault& w) {
       status = exit_run;
       said.emplace_back(w.what());

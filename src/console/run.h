@@ -8,7 +8,6 @@
 
 #include "console/keyboard.h"
 #include "console/term.h"
-#include "input/textio.h"
 
 namespace eqreg {
 
@@ -21,16 +20,6 @@ struct Console {
   // every message of the dialogue is written there as well.
   bool errors_on_screen;
 };
-
-// The report of the data file `ip` under the transformation `choice`: the
-// heading with the description lines, the two groups read and summed, the
-// analysis-of-variance table and the summary table. A data file that cannot
-// be analysed is refused with a data Fault once the heading is written.
-//
-// The tables come from the usual sums wherever every figure they print
-// agrees with the sums about the origins (accurate.h); otherwise from the
-// latter, and the note that says so is returned (else nothing).
-std::string write_report(TextIn& ip, TextOut& op, int choice);
 
 // One run: the start screen, the data file name, the report file name, the
 // transformation, then the report. Returns the exit status.

@@ -1,6 +1,7 @@
 #include "console/screens.h"
 
 #include "console/mkebox.h"
+#include "input/models.h"
 
 namespace eqreg {
 
@@ -37,10 +38,8 @@ void draw_menu(Screen& s) {
   text(s, 10, 5, "PROGRAMME FOR TESTING EQUALITY OF REGRESSIONS IN ANOCOVA\n");
   text(s, 10, 6, "--------- --- ------- -------- -- ----------- -- -------\n\n");
   text(s, 20, 9, "Transformation of the input data \n\n");
-  text(s, 25, 11, "1. log(Y) = a + b * log(X)\n");
-  text(s, 25, 12, "2.     Y  = a + b * log(X)\n");
-  text(s, 25, 13, "3. log(Y) = a + b * X\n");
-  text(s, 25, 14, "4. No transformation.\n");
+  int row = 11;
+  for (const Model& m : models) text(s, 25, row++, m.menu);
 }
 
 }  // namespace eqreg

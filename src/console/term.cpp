@@ -1,5 +1,8 @@
 #include "console/term.h"
 
+#include <array>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +16,183 @@ namespace {
 // that a signal handler can send them whatever the program was doing.
 char gathered[8192];
 volatile std::size_t ngathered = 0;
+
+// What the screen's cells show, as the program drew them, and where it left
+// the cursor: enough to draw the whole screen again after a stop, when the
+// shell has written over it. A cell holds the bytes of one character (with
+// a combining mark or two); the right half of a wide character holds none.
+// Blank cells are zero.
+constexpr std::size_t cell_bytes = 8;
+struct Cell {
+  unsigned char size;  // bytes of the character; 0 for a blank
+  bool wide_tail;      // the right half of the wide character before it
+  char bytes[cell_bytes];
+};
+Cell cells[screen_rows][screen_cols];
+int cursor_col = 1;  // 81 after the last column was written: the terminal's
+int cursor_row = 1;  // pending wrap, which the next character resolves
+
+// The redraw is asked for by a signal (the program continued after a
+// stop), which may come while the program itself is changing the cells or
+// the gathered bytes. The signal handler draws at once only when the
+// program is not drawing (`drawing` is 0); otherwise it leaves the redraw
+// `owed`, and the program does it as soon as its drawing ends. Blocking
+// the signal around each drawing would do as well, but at a system call
+// per text; the flags cost nothing. The signal fences keep the compiler
+// from moving the work on the cells across the changes of the flags (the
+// handler runs in the same thread, so no memory fence is needed).
+volatile std::sig_atomic_t drawing = 0;
+volatile std::sig_atomic_t owed = 0;
+
+void redraw_now();
+
+class Drawing {
+ public:
+  Drawing() {
+    drawing = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~Drawing() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    drawing = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    while (owed != 0) {
+      owed = 0;
+      drawing = 1;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      redraw_now();
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      drawing = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+  }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+};
+
+void blank_cells() {
+  for (auto& row : cells) {
+    for (Cell& c : row) c = Cell{};
+  }
+  cursor_col = 1;
+  cursor_row = 1;
+}
+
+void cell_newline() {
+  cursor_col = 1;
+  if (cursor_row < screen_rows) {
+    ++cursor_row;
+    return;
+  }
+  // Past the last row the screen scrolls up by one row.
+  for (int r = 1; r < screen_rows; ++r) std::memcpy(cells[r - 1], cells[r], sizeof cells[r]);
+  for (Cell& c : cells[screen_rows - 1]) c = Cell{};
+}
+
+// Blanks the wide character that the cell at (col, row), from 1, is part of.
+void unwide(int col, int row) {
+  Cell* line = cells[row - 1];
+  int at = col - 1;
+  if (line[at].wide_tail && at > 0) {
+    line[at - 1] = Cell{};
+  } else if (at + 1 < screen_cols && line[at + 1].wide_tail) {
+    line[at + 1] = Cell{};
+  }
+  line[at] = Cell{};
+}
+
+// One character at the cursor, `width` columns wide, as the terminal shows
+// it: a combining mark joins the character before it, and a character
+// that does not fit the row goes to the next one.
+void place(const char* bytes, std::size_t size, int width) {
+  if (width == 0) {
+    if (cursor_col == 1) return;
+    int at = (cursor_col > screen_cols ? screen_cols : cursor_col - 1) - 1;
+    Cell* line = cells[cursor_row - 1];
+    if (line[at].wide_tail && at > 0) --at;
+    Cell& c = line[at];
+    if (c.size > 0 && c.size + size <= cell_bytes) {
+      std::memcpy(c.bytes + c.size, bytes, size);
+      c.size = static_cast<unsigned char>(c.size + size);
+    }
+    return;
+  }
+  if (size > cell_bytes) return;
+  if (cursor_col + width - 1 > screen_cols) cell_newline();
+  for (int i = 0; i < width; ++i) unwide(cursor_col + i, cursor_row);
+  Cell& c = cells[cursor_row - 1][cursor_col - 1];
+  std::memcpy(c.bytes, bytes, size);
+  c.size = static_cast<unsigned char>(size);
+  if (width == 2) cells[cursor_row - 1][cursor_col].wide_tail = true;
+  cursor_col += width;
+}
+
+// The length of the UTF-8 sequence at the start of `t`, and its columns; a
+// byte that begins none counts as one character of one column.
+std::size_t utf8_piece(std::string_view t, int& width) {
+  auto c = static_cast<unsigned char>(t[0]);
+  std::size_t n = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+  char32_t cp = n == 1 ? c : c & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    auto b = i < t.size() ? static_cast<unsigned char>(t[i]) : 0;
+    if ((b & 0xC0) != 0x80) {
+      n = 1;
+      break;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  width = 1;
+  if (n > 1) {
+    int w = platform::char_columns(cp);
+    width = w < 0 ? 1 : w;
+  }
+  return n;
+}
+
+// ESC [ row ; col H, each of them one or two digits; the bytes' count.
+std::size_t position(char* buf, int col, int row) {
+  std::size_t n = 0;
+  buf[n++] = '\x1b';
+  buf[n++] = '[';
+  const int parts[] = {row, col};
+  for (int i = 0; i < 2; ++i) {
+    int v = parts[i];
+    if (v >= 10) buf[n++] = static_cast<char>('0' + v / 10);
+    buf[n++] = static_cast<char>('0' + v % 10);
+    buf[n++] = i == 0 ? ';' : 'H';
+  }
+  return n;
+}
+
+// The whole screen from the cells, in one write: cleared, each row that
+// holds anything up to its last character, then the cursor. Only plain
+// loops over the program's own arrays and one write, so that a signal
+// handler may run it.
+char redraw_bytes[8 + screen_rows * (8 + screen_cols * cell_bytes) + 8];
+
+void redraw_now() {
+  // What was gathered and not sent yet is in the cells already.
+  ngathered = 0;
+  std::size_t n = 0;
+  for (char ch : {'\x1b', '[', 'H', '\x1b', '[', '2', 'J'}) redraw_bytes[n++] = ch;
+  for (int r = 0; r < screen_rows; ++r) {
+    int last = screen_cols - 1;
+    while (last >= 0 && cells[r][last].size == 0) --last;
+    if (last < 0) continue;
+    n += position(redraw_bytes + n, 1, r + 1);
+    for (int c = 0; c <= last; ++c) {
+      const Cell& cell = cells[r][c];
+      if (cell.wide_tail) continue;
+      if (cell.size == 0) {
+        redraw_bytes[n++] = ' ';
+        continue;
+      }
+      for (std::size_t i = 0; i < cell.size; ++i) redraw_bytes[n++] = cell.bytes[i];
+    }
+  }
+  n += position(redraw_bytes + n, cursor_col > screen_cols ? screen_cols : cursor_col, cursor_row);
+  platform::write_screen(redraw_bytes, n);
+}
 
 void out(std::string_view s) {
   if (s.size() > sizeof gathered - ngathered) {
@@ -42,28 +222,16 @@ constexpr BoxGlyph box_glyphs[] = {
 
 }  // namespace
 
-Glyphs locale_glyphs() {
-  switch (platform::console_charset()) {
-    case platform::Charset::utf8:
-      return Glyphs::utf8;
-    case platform::Charset::cp437:
-      return Glyphs::cp437;
-    case platform::Charset::other:
-      break;
-  }
-  return Glyphs::ascii;
-}
-
-std::string_view glyph(int code, Glyphs set) {
+std::string_view glyph(int code, Charset set) {
   static constexpr auto bytes = [] {
     std::array<char, 256> b{};
     for (int i = 0; i < 256; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(i);
     return b;
   }();
   code &= 255;
-  if (code < 128 || set == Glyphs::cp437) return {&bytes[static_cast<std::size_t>(code)], 1};
+  if (code < 128 || set == Charset::cp437) return {&bytes[static_cast<std::size_t>(code)], 1};
   for (const BoxGlyph& g : box_glyphs) {
-    if (g.code == code) return set == Glyphs::utf8 ? g.utf8 : g.ascii;
+    if (g.code == code) return set == Charset::utf8 ? g.utf8 : g.ascii;
   }
   return "?";
 }
@@ -75,95 +243,77 @@ void flush_screen() {
   if (n > 0) platform::write_screen(gathered, n);
 }
 
+void leave_screen() {
+  flush_screen();
+  static const char below[] = "\x1b[25;1H";
+  platform::write_screen(below, sizeof below - 1);
+}
+
+void park_screen() {
+  if (drawing != 0) return;  // the redraw after the stop mends the screen
+  leave_screen();
+}
+
+void redraw_screen() {
+  if (drawing != 0) {
+    owed = 1;
+    return;
+  }
+  redraw_now();
+}
+
 // Cursor home, then erase the whole display.
-void Terminal::clear() { out("\x1b[H\x1b[2J"); }
+void Terminal::clear() {
+  Drawing d;
+  blank_cells();
+  out("\x1b[H\x1b[2J");
+}
 
 void Terminal::gotoxy(int col, int row) {
   if (col < 1 || col > screen_cols || row < 1 || row > screen_rows) return;
-  // ESC [ row ; col H, each of them one or two digits.
+  Drawing d;
+  cursor_col = col;
+  cursor_row = row;
   char buf[8];
-  std::size_t n = 0;
-  buf[n++] = '\x1b';
-  buf[n++] = '[';
-  const int parts[] = {row, col};
-  for (int i = 0; i < 2; ++i) {
-    int v = parts[i];
-    if (v >= 10) buf[n++] = static_cast<char>('0' + v / 10);
-    buf[n++] = static_cast<char>('0' + v % 10);
-    buf[n++] = i == 0 ? ';' : 'H';
-  }
-  out(std::string_view(buf, n));
+  out(std::string_view(buf, position(buf, col, row)));
 }
 
-void Terminal::flush() { flush_screen(); }
+void Terminal::flush() {
+  Drawing d;
+  flush_screen();
+}
 
-void Terminal::put(std::string_view text) { out(text); }
+void Terminal::put(std::string_view text) {
+  Drawing d;
+  for (std::size_t i = 0; i < text.size();) {
+    char ch = text[i];
+    if (ch == '\n') {
+      cell_newline();
+      ++i;
+    } else if (static_cast<unsigned char>(ch) < 32) {
+      ++i;  // the bell takes no cell, and the texts hold no other control
+    } else if (utf8()) {
+      int width = 1;
+      std::size_t n = utf8_piece(text.substr(i), width);
+      place(text.data() + i, n, width);
+      i += n;
+    } else {
+      place(text.data() + i, 1, 1);
+      ++i;
+    }
+  }
+  out(text);
+}
 
 void Terminal::putcp(int code) {
+  Drawing d;
   // The frame is long runs of one shape: the last one is kept at hand.
   if (code != last_code_) {
     last_code_ = code;
     last_glyph_ = glyph(code, set_);
   }
+  place(last_glyph_.data(), last_glyph_.size(), 1);
   out(last_glyph_);
-}
-
-Grid::Grid(bool utf8) : utf8_(utf8) { clear(); }
-
-void Grid::clear() {
-  for (auto& r : cells_) r.fill(' ');
-  col_ = 1;
-  row_ = 1;
-}
-
-void Grid::gotoxy(int col, int row) {
-  ++moves_;
-  if (col < 1 || col > screen_cols || row < 1 || row > screen_rows) return;
-  col_ = col;
-  row_ = row;
-}
-
-void Grid::newline() {
-  col_ = 1;
-  if (row_ < screen_rows) {
-    ++row_;
-    return;
-  }
-  // Past the last row the screen scrolls up by one row.
-  for (int r = 1; r < screen_rows; ++r) cells_[r - 1] = cells_[r];
-  cells_[screen_rows - 1].fill(' ');
-}
-
-void Grid::cell(int code) {
-  ++writes_;
-  if (col_ > screen_cols) newline();
-  cells_[row_ - 1][col_ - 1] = static_cast<unsigned char>(code);
-  ++col_;
-}
-
-void Grid::put(std::string_view text) {
-  for (char ch : text) {
-    if (ch == '\a') {
-      ++bells_;
-    } else if (ch == '\n') {
-      newline();
-    } else {
-      cell(static_cast<unsigned char>(ch));
-    }
-  }
-}
-
-void Grid::putcp(int code) { cell(code); }
-
-std::string Grid::line(int row, Glyphs set) const {
-  std::string s;
-  for (unsigned char c : cells_[row - 1]) {
-    if (c < 128)
-      s += static_cast<char>(c);
-    else
-      s += glyph(c, set);
-  }
-  return s;
 }
 
 }  // namespace eqreg

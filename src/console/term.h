@@ -3,9 +3,10 @@
 // draw on a Screen and know nothing of escape sequences or character sets.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+
+#include "console/platform.h"
 
 namespace eqreg {
 
@@ -34,37 +35,36 @@ class Screen {
   virtual bool utf8() const { return false; }
 };
 
-// How the box shapes reach the terminal.
-enum class Glyphs { utf8, cp437, ascii };
-
-// The character set of the user's locale (LC_CTYPE only): UTF-8, code
-// page 437, or anything else, which gets ASCII look-alikes.
-Glyphs locale_glyphs();
+// How the box shapes reach the terminal follows the console's character
+// set (platform::console_charset): UTF-8, code page 437, or any other,
+// which gets ASCII look-alikes.
+using platform::Charset;
 
 // The glyph for a code page 437 character, in the given set: the box
 // shapes as UTF-8, as their single byte, or as ASCII look-alikes (corners
 // "+", horizontal edges "-" single and "=" double, vertical edges "|").
 // ASCII characters are themselves in every set.
-std::string_view glyph(int code, Glyphs set);
+std::string_view glyph(int code, Charset set);
 
 // The real terminal on standard output, written with ANSI/VT sequences.
 // What is drawn is gathered and sent in one write at each flush, or when
 // the gathering space is full; the bell is the byte 7. There is one screen,
 // so the gathered bytes are the program's own, which `flush_screen` sends
-// from a signal handler too.
+// from a signal handler too. The terminal also keeps what its cells show,
+// as drawn, so that the whole screen can be drawn again (`redraw_screen`).
 class Terminal : public Screen {
  public:
-  explicit Terminal(Glyphs set) : set_(set) {}
+  explicit Terminal(Charset set) : set_(set) {}
   ~Terminal() override { flush(); }
   void clear() override;
   void gotoxy(int col, int row) override;
   void put(std::string_view text) override;
   void putcp(int code) override;
   void flush() override;
-  bool utf8() const override { return set_ == Glyphs::utf8; }
+  bool utf8() const override { return set_ == Charset::utf8; }
 
  private:
-  Glyphs set_;
+  Charset set_;
   int last_code_ = -1;
   std::string_view last_glyph_;
 };
@@ -72,34 +72,22 @@ class Terminal : public Screen {
 // Sends the bytes gathered for the terminal; safe in a signal handler.
 void flush_screen();
 
-// An 80 by 25 grid in memory that behaves as the console does, so that the
-// screens can be checked cell by cell. Cells hold code page 437 codes.
-class Grid : public Screen {
- public:
-  explicit Grid(bool utf8 = false);
-  bool utf8() const override { return utf8_; }
-  void clear() override;
-  void gotoxy(int col, int row) override;
-  void put(std::string_view text) override;
-  void putcp(int code) override;
+// For an interrupted run, from its signal handler: sends what was gathered
+// and puts the cursor below the screen, after whatever was drawn, so that
+// the shell's prompt is not written inside the frame.
+void leave_screen();
 
-  int at(int col, int row) const { return cells_[row - 1][col - 1]; }
-  // Row `row` as text; box characters in the given set.
-  std::string line(int row, Glyphs set = Glyphs::utf8) const;
-  int col() const { return col_; }
-  int row() const { return row_; }
-  int bells() const { return bells_; }
-  int writes() const { return writes_; }       // characters written
-  int positionings() const { return moves_; }  // gotoxy calls
+// For a stop of the program (job control), from its signal handler: sends
+// what was gathered and puts the cursor below the screen, so that what the
+// shell says goes there; nothing while the screen is being drawn.
+void park_screen();
 
- private:
-  void cell(int code);
-  void newline();
-
-  std::array<std::array<unsigned char, screen_cols>, screen_rows> cells_{};
-  bool utf8_;
-  int col_ = 1, row_ = 1;
-  int bells_ = 0, writes_ = 0, moves_ = 0;
-};
+// Draws the whole screen again as the program drew it, from a cleared
+// screen, and puts the cursor back where the program left it (at the
+// prompt that waits): for a program continued after a stop, whose screen
+// the shell has written on. Safe in a signal handler: when the program is
+// drawing at that moment, the redraw is done as soon as that drawing ends.
+// What the terminal echoed of the answers is not part of it.
+void redraw_screen();
 
 }  // namespace eqreg

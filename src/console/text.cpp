@@ -1,5 +1,7 @@
 #include "console/text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "console/platform.h"
@@ -41,7 +43,34 @@ std::size_t utf8_char(std::string_view t, char32_t& cp) {
   return n;
 }
 
-// One piece of a safe text that is never split: a \xNN escape, a character.
+// Whether a character is shown escaped under UTF-8 though it is no
+// control: it shows nothing, or changes how the text around it is shown
+// (invisible.inc lists them, and of which Unicode version).
+bool invisible(char32_t cp) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range table[] = {
+#include "console/invisible.inc"
+  };
+  const Range* r = std::lower_bound(std::begin(table), std::end(table), cp,
+                                    [](const Range& x, char32_t c) { return x.last < c; });
+  return r != std::end(table) && r->first <= cp;
+}
+
+// The byte of the \xNN escape at t[i] (as escape_byte writes it), or -1.
+int escape_at(std::string_view t, std::size_t i) {
+  auto hex = [&](std::size_t k) {
+    char c = t[k];
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  if (i + 3 >= t.size() || t[i] != '\\' || t[i + 1] != 'x') return -1;
+  int hi = hex(i + 2), lo = hex(i + 3);
+  return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+// One piece of a safe text that is never split: a character, a \xNN
+// escape, or under UTF-8 the escapes of the bytes of one character.
 struct Unit {
   std::size_t from, size, cols;
 };
@@ -49,9 +78,17 @@ struct Unit {
 std::vector<Unit> units(std::string_view t, bool utf8) {
   std::vector<Unit> u;
   for (std::size_t i = 0; i < t.size();) {
-    if (t[i] == '\\' && i + 3 < t.size() && t[i + 1] == 'x') {
-      u.push_back({i, 4, 4});
-      i += 4;
+    if (escape_at(t, i) >= 0) {
+      // The escapes that follow, as bytes: one character's, when they
+      // begin a valid UTF-8 sequence.
+      std::string bytes;
+      for (std::size_t k = i; k < t.size() && bytes.size() < 4 && escape_at(t, k) >= 0; k += 4)
+        bytes.push_back(static_cast<char>(escape_at(t, k)));
+      char32_t cp = 0;
+      std::size_t n = utf8 ? utf8_char(bytes, cp) : 0;
+      if (n == 0) n = 1;
+      u.push_back({i, 4 * n, 4 * n});
+      i += 4 * n;
       continue;
     }
     char32_t cp = 0;
@@ -89,7 +126,7 @@ std::string screen_safe(std::string_view text, bool utf8) {
     if (n == 0) {
       escape_byte(out, c);
       ++i;
-    } else if (cp <= 0x9F) {
+    } else if (cp <= 0x9F || invisible(cp)) {
       for (std::size_t k = 0; k < n; ++k) escape_byte(out, static_cast<unsigned char>(text[i + k]));
       i += n;
     } else {

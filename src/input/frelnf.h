@@ -2,6 +2,7 @@
 #pragma once
 
 #include "input/textio.h"
+#include "report/textout.h"
 
 namespace eqreg {
 

@@ -9,13 +9,14 @@
 #include "input/blockscan.h"
 #include "input/tokens.h"
 #include "input/transform.h"
+#include "range.h"
 
 namespace eqreg {
 
 namespace {
 
 // The shortest text that converts back to the same double.
-std::string shown(double v) {
+std::string shortest(double v) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
@@ -25,16 +26,38 @@ const char* ordinal(std::size_t j) { return j == 0 ? "first" : "second"; }
 
 class Reader {
  public:
-  Reader(TextIn& ip, int choice) : in_(ip), choice_(choice) {}
+  Reader(TextIn& ip, Choice choice) : in_(ip), choice_(choice), model_(model(choice)) {}
 
   // What a refusal of the data set adds once the groups are read.
   const std::string& note() const { return note_; }
 
   void group(Data& d, std::size_t j) {
     label_ = std::string(ordinal(j)) + " group";
-    Groups& g = d.usual;
-    Group& gj = g[j];
+    Group& gj = d.usual[j];
+    gj.source = name();
+    gj.n = static_cast<count>(pair_count(j == 1 ? d.usual[0].n : 0));
+    startgroup(gj);
+    kept_.clear();
+    kept_.reserve(static_cast<std::size_t>(gj.n));
+    odd_.clear();
+    // The model's logarithms are resolved here once, not for every pair.
+    if (model_.logs_x && model_.logs_y) {
+      pairs<true, true>(gj, gj.n);
+    } else if (model_.logs_x) {
+      pairs<true, false>(gj, gj.n);
+    } else if (model_.logs_y) {
+      pairs<false, true>(gj, gj.n);
+    } else {
+      pairs<false, false>(gj, gj.n);
+    }
+    check_varies(gj);
+    endgroup(gj);
+    sum_about(d, j);
+  }
 
+ private:
+  // The group's name, which then labels its refusals.
+  std::string name() {
     std::string text;
     long line = next_line();
     std::size_t length = scan_name(in_, text, 32);
@@ -43,11 +66,15 @@ class Reader {
       fail(line, "the group name \"" + quoted(text, length) + "\" has " + std::to_string(length) +
                      " bytes; a group name has at most " + std::to_string(max_name) + " bytes");
     }
-    gj.source = text;  // at most max_name characters by now
     label_ = "group \"" + quoted(text, length) + "\"";
+    return text;  // at most max_name characters by now
+  }
 
+  // The group's count of pairs, which with the first group's, `before` (0
+  // while the first group is read), makes at most max_count.
+  long pair_count(long before) {
     long n = 0;
-    line = next_line();
+    const long line = next_line();
     std::string written;
     switch (scan_int(in_, n, &written)) {
       case Scan::ok:
@@ -55,12 +82,15 @@ class Reader {
       case Scan::range:
         if (n < 0) {
           fail(line, "the count of pairs is negative; a group needs at least " +
-                         std::to_string(min_count));
+                         std::to_string(min_count) + count_cut(written, written));
         }
-        fail(line, "the count of pairs is beyond " + std::to_string(max_count));
+        fail(line, "the count of pairs is beyond " + std::to_string(max_count) +
+                       count_cut(written, written));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
     }
+    count_text_ = written;
+    last_ = {};
     // A count written as a decimal: its whole part is the count, and the
     // rest of the number begins the first X. Valid data are read so; a
     // refusal says it.
@@ -72,80 +102,58 @@ class Reader {
     }
     if (n < min_count) {
       fail(line, "the count of pairs is " + std::to_string(n) + "; a group needs at least " +
-                     std::to_string(min_count));
+                     std::to_string(min_count) + count_cut(written, std::to_string(n)));
     }
-    long total = n + (j == 1 ? g[0].n : 0);
+    long total = n + before;
     if (total > max_count) {
-      fail(line, j == 0 ? "the count of pairs is " + std::to_string(n) + ", beyond " +
-                              std::to_string(max_count)
-                        : "the two counts total " + std::to_string(total) + ", beyond " +
-                              std::to_string(max_count));
+      fail(line, (before == 0 ? "the count of pairs is " + std::to_string(n) + ", beyond " +
+                                    std::to_string(max_count)
+                              : "the two counts total " + std::to_string(total) + ", beyond " +
+                                    std::to_string(max_count)) +
+                     count_cut(written, std::to_string(n)));
     }
-    gj.n = static_cast<count>(n);
+    return n;
+  }
 
-    startgroup(gj);
-    kept_.clear();
-    kept_.reserve(static_cast<std::size_t>(n));
-    odd_.clear();
-    // The choice is resolved here once, not for every pair.
-    switch (choice_) {
-      case log_both:
-        pairs<true, true>(gj, n);
-        break;
-      case log_x:
-        pairs<true, false>(gj, n);
-        break;
-      case log_y:
-        pairs<false, true>(gj, n);
-        break;
-      default:
-        pairs<false, false>(gj, n);
-        break;
-    }
-    pair_ = 0;
-    const char* after = choice_ == none ? "" : " after the transformation";
+  // Refuses a group whose values of X, or of Y, are all equal.
+  void check_varies(const Group& gj) {
+    const char* after = model_.logs_x || model_.logs_y ? " after the transformation" : "";
     if (!gj.xvar) {
-      fail(in_.line(), std::string("all values of X are equal") + after + " (" + shown(gj.x0) +
+      fail(in_.line(), std::string("all values of X are equal") + after + " (" + shortest(gj.x0) +
                            "); the group has no slope");
     }
     if (!gj.yvar) {
-      fail(in_.line(), std::string("all values of Y are equal") + after + " (" + shown(gj.y0) +
+      fail(in_.line(), std::string("all values of Y are equal") + after + " (" + shortest(gj.y0) +
                            "); the group has no correlation");
     }
-    endgroup(gj);
-    sum_about(d, j);
   }
 
- private:
   // The pairs of one group, each transformed (the logarithm of X when
   // `LogX`, of Y when `LogY`) and added into its sums.
   template <bool LogX, bool LogY>
   void pairs(Group& gj, long n) {
-    // pair_ counts the pairs as they are added; the next is pair_ + 1.
-    pair_ = 0;
+    long added = 0;  // pairs added into the sums; the next is added + 1
     auto add = [&](double x, double y, long xline, long yline) {
-      ++pair_;
+      const long pair = ++added;
       if constexpr (LogX || LogY) {
         // Values whose logarithm is taken are positive, as a rule; the
         // others are transformed, then refused, apart from the common path.
         if ((!LogX || x > 0) && (!LogY || y > 0)) [[likely]]
           transform(choice_, x, y);
         else
-          transform_refused(x, y, xline, yline);
+          transform_refused(pair, x, y, xline, yline);
       }
       addpair(gj, x, y);
       kept_.push_back({x, y});
-      if (!plain(x, y)) odd_.push_back({pair_, xline, yline});
+      if (!plain(x, y)) odd_.push_back({pair, xline, yline});
     };
-    while (pair_ < n) {
+    while (added < n) {
       // As many pairs as the block path takes, then one by the token scan.
-      if (count_written_.empty()) scan_pairs(in_, n - pair_, add);
-      if (pair_ == n) break;
+      if (count_written_.empty()) scan_pairs(in_, n - added, add);
+      if (added == n) break;
       long xline = 0, yline = 0;
-      ++pair_;  // named by the messages of its values
-      double x = value("X", xline);
-      double y = value("Y", yline);
-      --pair_;
+      double x = value("X", added + 1, xline);
+      double y = value("Y", added + 1, yline);
       add(x, y, xline, yline);
     }
   }
@@ -191,7 +199,6 @@ class Reader {
     }
     d.rounding[j] = rounding_of(a, o);
     endgroup(a);
-    pair_ = 0;
   }
 
   // Refuses the group once one of its five sums about its origin has left
@@ -220,31 +227,88 @@ class Reader {
       for (const Odd& o : odd_) {
         if (o.pair == k) at = &o;
       }
-      pair_ = at->pair;
-      fail(s.of_x ? at->xline : at->yline, arithmetic_fault(s.what + std::string(why)).what());
+      fail(s.of_x ? at->xline : at->yline, at->pair, arithmetic_cause + std::string(s.what) + why);
     }
   }
 
-  // A number token; `line` is set to the line it stands on. The first X
-  // after a count written as a decimal is noted for messages.
-  double value(const char* which, long& line) {
+  // A number token; `line` is set to the line it stands on. The token is
+  // kept as written for messages; the first X after a count written as a
+  // decimal is noted for them.
+  double value(const char* which, long pair, long& line) {
     double v = 0;
     std::string written;
     const bool noted = !count_written_.empty();
-    Scan got = scan_number(in_, v, noted ? &written : nullptr);
+    // Whether the token before runs on into this one, with no white space
+    // between them.
+    const int next = in_.get();
+    in_.unget(next);
+    const bool runs_on = next != eof && !is_space(next);
+    Scan got = scan_number(in_, v, &written);
     // A number token holds no line end: the line after it is its own.
     line = got == Scan::none ? next_line() : in_.line();
     if (got == Scan::none) {
+      if (runs_on && !noted) {
+        std::string cut = cut_short(which, pair);
+        if (!cut.empty()) fail(line, pair, cut);
+      }
       std::string at = found_text();
       if (noted) note_count(at);
-      fail(line, std::string("expected a number for ") + which + ", found " +
-                     (at.empty() ? "the end of the file" : "\"" + at + "\""));
+      fail(line, pair,
+           std::string("expected a number for ") + which + ", found " +
+               (at.empty() ? "the end of the file" : "\"" + at + "\""));
     }
     if (noted) note_count(written);
     if (got == Scan::range) {
-      fail(line, std::string("the value of ") + which + " is beyond the range of a double");
+      fail(line, pair, std::string("the value of ") + which + " is beyond the range of a double");
     }
+    last_ = {written, which[0], pair};
     return v;
+  }
+
+  // The refusal of a value whose place the token before it runs into ("0x1p3"
+  // is read as 0 for X, and "x1p3" is left for Y): what was read of the whole
+  // run and what is left. Empty when that token's text is not at hand.
+  std::string cut_short(const char* which, long pair) {
+    std::string what, before;
+    if (which[0] == 'Y') {
+      what = "X";
+      before = last_.text;
+    } else if (pair == 1) {
+      what = "the count of pairs";
+      before = count_text_;
+    } else {
+      what = "Y of pair " + std::to_string(pair - 1);
+      before = last_.pair == pair - 1 && last_.which == 'Y' ? last_.text : token_before();
+    }
+    if (before.empty()) return before;
+    std::string rest = text_at(in_);
+    return what + " was read as \"" + before + "\" from \"" + before + rest + "\", and \"" + rest +
+           "\" is not a number for " + which;
+  }
+
+  // The number token that ends at the current point, as written, when the
+  // block path took it (a token of this block, then): the last token of the
+  // run of characters other than white space that ends here, read again.
+  // Empty unless that run is all number tokens.
+  std::string token_before() {
+    std::string_view done = in_.taken();
+    std::size_t from = done.size();
+    while (from > 0 && !is_space(static_cast<unsigned char>(done[from - 1]))) --from;
+    TextIn run{done.substr(from)};
+    std::string token;
+    double v = 0;
+    for (std::string t; scan_number(run, v, &t) != Scan::none;) token = t;
+    return run.get() == eof ? token : std::string();
+  }
+
+  // What a refusal of the count adds when characters other than white space
+  // follow the count at once ("0x3", "2.5"): the whole token as written, and
+  // what was read of it, `as`.
+  std::string count_cut(const std::string& written, const std::string& as) {
+    const int next = in_.get();
+    in_.unget(next);
+    if (next == eof || is_space(next)) return "";
+    return " (the count \"" + written + text_at(in_) + "\" was read as " + as + ")";
   }
 
   // What a refusal adds once a count was written as a decimal and `rest`
@@ -259,17 +323,17 @@ class Reader {
   // transformation runs first, as for any pair (the math library's line on
   // the error stream comes before the refusal), then the first such value,
   // X before Y, is refused.
-  [[noreturn]] void transform_refused(double x, double y, long xline, long yline) {
+  [[noreturn]] void transform_refused(long pair, double x, double y, long xline, long yline) {
     const double x0 = x, y0 = y;
     transform(choice_, x, y);
-    if (logs_x(choice_) && !(x0 > 0)) refuse_log("X", x0, xline);
-    refuse_log("Y", y0, yline);
+    if (model_.logs_x && !(x0 > 0)) refuse_log(pair, "X", x0, xline);
+    refuse_log(pair, "Y", y0, yline);
   }
 
-  [[noreturn]] void refuse_log(const char* which, double v, long line) {
-    fail(line, std::string(which) + " is " + shown(v) + ", and its logarithm cannot be taken (" +
-                   (v == 0 ? "zero" : "negative") +
-                   "); the chosen transformation needs it positive");
+  [[noreturn]] void refuse_log(long pair, const char* which, double v, long line) {
+    fail(line, pair,
+         std::string(which) + " is " + shortest(v) + ", and its logarithm cannot be taken (" +
+             (v == 0 ? "zero" : "negative") + "); the chosen transformation needs it positive");
   }
 
   // Skips white space; the line of the next token or, at the end of the
@@ -288,11 +352,14 @@ class Reader {
     return escaped(text) + (length > text.size() ? "..." : "");
   }
 
-  [[noreturn]] void fail(long line, const std::string& what) {
+  // A refusal of the data set at `line`, in the current group and, for a
+  // value, at its pair (from 1; 0 for none).
+  [[noreturn]] void fail(long line, long pair, const std::string& what) {
     std::string where = "line " + std::to_string(line) + ": " + label_;
-    if (pair_ > 0) where += ", pair " + std::to_string(pair_);
+    if (pair > 0) where += ", pair " + std::to_string(pair);
     throw data_fault(where + ": " + what + note_);
   }
+  [[noreturn]] void fail(long line, const std::string& what) { fail(line, 0, what); }
 
   // A pair with a value outside 2^-256 to 2^256, and the lines of its values.
   struct Odd {
@@ -301,19 +368,25 @@ class Reader {
   };
 
   TextIn& in_;
-  int choice_;
+  Choice choice_;
+  const Model& model_;
   std::vector<Pair> kept_;  // the current group's pairs as transformed
   std::vector<Odd> odd_;    // its pairs with such a value
   std::string label_;
-  long pair_ = 0;
   std::string count_written_;  // a count followed by the rest of a number, until its first X
   long count_n_ = 0;           // that count
   std::string note_;           // what every refusal adds about such counts
+  std::string count_text_;     // the count of the current group, as written
+  struct Token {
+    std::string text;  // as written
+    char which = 0;    // 'X' or 'Y'
+    long pair = 0;
+  } last_;  // the last value read by `value` in this group
 };
 
 }  // namespace
 
-std::string read_groups(TextIn& ip, int choice, Data& d, bool described) {
+std::string read_groups(TextIn& ip, Choice choice, Data& d, bool described) {
   if (!described && skipws(ip) == eof) {
     throw data_fault("line " + std::to_string(ip.last_line()) +
                      ": the data file ends before its three description lines are complete"

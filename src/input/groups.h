@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/models.h"
 #include "input/textio.h"
 #include "stats/accurate.h"
 
@@ -22,6 +23,6 @@ inline constexpr long max_count = 32767;    // pairs of both groups together
 // names its line, its group and what was expected and found. Returns what a
 // later refusal of the data set must add to its message: how a count written
 // as a decimal was read, or nothing.
-std::string read_groups(TextIn& ip, int choice, Data& d, bool described);
+std::string read_groups(TextIn& ip, Choice choice, Data& d, bool described);
 
 }  // namespace eqreg

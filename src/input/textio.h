@@ -1,14 +1,12 @@
-// Text-mode files, as the data file and the report use them.
-//
-// Reading: every CR byte is dropped wherever it stands, and the first Ctrl-Z
-// byte ends the input, so lines end at their LF whatever the file's line ends.
-// Writing: every line end is stored as the two bytes CR LF.
+// The data file read in text mode: every CR byte is dropped wherever it
+// stands, and the first Ctrl-Z byte ends the input, so lines end at their LF
+// whatever the file's line ends. (The report's text mode is
+// report/textout.h.)
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace eqreg {
 
@@ -72,6 +70,12 @@ class TextIn {
     line_ = line;
   }
 
+  // The bytes of the current block already taken, when no character has
+  // been put back (otherwise none): what a message may look back on.
+  std::string_view taken() const {
+    return nback_ == 0 ? std::string_view(block_, pos_) : std::string_view();
+  }
+
   // The line, counted from 1, on which the next character stands.
   long line() const { return line_; }
   // Once the input has ended: the line on which its last character stands.
@@ -92,44 +96,6 @@ class TextIn {
   long line_ = 1;
   int last_ = eof;  // the last byte of the blocks before this one
   char block_[block_size + 1] = {};
-};
-
-// A report stream written in text mode, to a file or to a string. A file is
-// written in blocks; the first write or close that fails stops the run with
-// a Fault that names the report and the reason.
-class TextOut {
- public:
-  // `name` is the report's name as the person gave it, for messages.
-  TextOut(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-  explicit TextOut(std::string& text) : text_(&text) {}
-  TextOut(const TextOut&) = delete;
-  TextOut& operator=(const TextOut&) = delete;
-  // A stream that was not closed (a run stopped by a fault) is closed
-  // without a word: the fault already says what happened.
-  ~TextOut();
-
-  void put(std::string_view s);
-  void put(char c) {
-    if (n_ < sizeof block_ - 1 && c != '\n' && text_ == nullptr) {
-      block_[n_++] = c;
-      return;
-    }
-    put(std::string_view(&c, 1));
-  }
-  // Sends the bytes written so far to the file.
-  void flush();
-  // Flushes and closes a file stream.
-  void close();
-
- private:
-  [[noreturn]] void fail(int error);
-
-  std::FILE* file_ = nullptr;
-  std::string* text_ = nullptr;
-  std::string name_;
-  bool failed_ = false;  // a write has failed: nothing more is sent
-  std::size_t n_ = 0;
-  char block_[8192];
 };
 
 }  // namespace eqreg

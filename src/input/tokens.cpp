@@ -117,7 +117,11 @@ Scan scan_int(TextIn& in, long& value, std::string* text) {
   long v = 0;
   bool big = false;
   for (; is_digit(c); c = in.get()) {
-    if (text != nullptr && text->size() < 32) text->push_back(static_cast<char>(c));
+    if (text != nullptr && text->size() < 32) {
+      text->push_back(static_cast<char>(c));
+    } else if (text != nullptr && text->size() == 32) {
+      *text += "...";
+    }
     if (v > 99999999)
       big = true;
     else

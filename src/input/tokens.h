@@ -36,7 +36,8 @@ std::size_t scan_name(TextIn& in, std::string& name, std::size_t keep = 256);
 // Integer token: an optional sign and one or more decimal digits.
 // A value beyond +-999999999 is reported as out of range; `value` then
 // holds a number of the same sign.
-// When `text` is given, it receives the token as written.
+// When `text` is given, it receives the token as written (at most 32
+// characters, then "...").
 Scan scan_int(TextIn& in, long& value, std::string* text = nullptr);
 
 // Number token: an optional sign; decimal digits with at most one decimal

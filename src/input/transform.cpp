@@ -4,9 +4,10 @@
 
 namespace eqreg {
 
-void transform(int choice, double& x, double& y) {
-  if (logs_x(choice)) x = store(mlog(x));
-  if (logs_y(choice)) y = store(mlog(y));
+void transform(Choice choice, double& x, double& y) {
+  const Model& m = model(choice);
+  if (m.logs_x) x = store(mlog(x));
+  if (m.logs_y) y = store(mlog(y));
 }
 
 }  // namespace eqreg

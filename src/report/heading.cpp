@@ -3,24 +3,7 @@
 
 namespace eqreg {
 
-namespace {
-
-const char* model_text(int choice) {
-  switch (choice) {
-    case 1:
-      return " log(Y) = a + b * log(X)\n\n";
-    case 2:
-      return " Y = a + b * log(X)\n\n";
-    case 3:
-      return " log(Y) = a + b * X\n\n";
-    default:
-      return " None\n\n";
-  }
-}
-
-}  // namespace
-
-bool write_heading(TextIn& ip, TextOut& op, int choice) {
+bool write_heading(TextIn& ip, TextOut& op, Choice choice) {
   op.put("PROGRAMME FOR TEST OF EQUALITY OF REGRESSION LINES\n");
   op.put("Developed By ZEK - HUXAN, Varlen-14.\n\n");
   op.put("\nData details\n");
@@ -31,7 +14,7 @@ bool write_heading(TextIn& ip, TextOut& op, int choice) {
   }
   op.put("\n");
   op.put("Transformation applied : ");
-  op.put(model_text(choice));
+  op.put(model(choice).heading);
   return complete;
 }
 

@@ -9,8 +9,12 @@ namespace eqreg {
 
 namespace {
 
-// A non-negative integer of up to 1280 bits, in 32-bit limbs, least
-// significant first: room for the largest double times 10^9.
+// A non-negative integer in 32-bit limbs, least significant first. The
+// largest number it holds is |v| * 10^decimals for the largest double:
+// below 2^1024 * 10^9 < 2^1054 for up to 9 decimals (the report uses at
+// most 6), 33 limbs; shl writes one limb beyond the top before it trims, so
+// 34 are needed, and 41 leave room. (A value below 1 needs no shift: its 53
+// bits times 10^9 fit in 3 limbs.)
 class Big {
  public:
   explicit Big(std::uint64_t v) {
@@ -78,7 +82,9 @@ class Big {
 
   // The decimal digits, without leading zeros ("0" for zero).
   std::string decimal() {
-    char chunks[1500];
+    // Below 2^(41 * 32) is at most 395 digits (41 * 32 * log10 2 = 394.95),
+    // written nine at a time from the lowest: at most 44 * 9 = 396 bytes.
+    char chunks[400];
     int len = 0;
     while (n_ > 0) {
       // Divides by 10^9; the remainder is the next nine digits.

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "input/textio.h"
+#include "report/textout.h"
 
 namespace eqreg {
 

@@ -5,17 +5,29 @@
 
 #include <string>
 
+#include "input/models.h"
 #include "input/textio.h"
+#include "report/textout.h"
 #include "stats/accurate.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 
 namespace eqreg {
 
+// The report of the data file `ip` under the transformation `choice`: the
+// heading with the description lines, the two groups read and summed, the
+// analysis-of-variance table and the summary table. A data file that cannot
+// be analysed is refused with a data Fault once the heading is written.
+//
+// The tables come from the usual sums wherever every figure they print
+// agrees with the sums about the origins (accurate.h); otherwise from the
+// latter, and the note that says so is returned (else nothing).
+std::string write_report(TextIn& ip, TextOut& op, Choice choice);
+
 // The heading, the data file's three description lines copied by `frelnf`
 // and the line that names the transformation. Returns whether all three
 // description lines were there, each with its line end.
-bool write_heading(TextIn& ip, TextOut& op, int choice);
+bool write_heading(TextIn& ip, TextOut& op, Choice choice);
 
 // A rule of `c` dashes and a line end.
 void drawln(TextOut& xx, count c);

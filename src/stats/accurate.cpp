@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "range.h"
+
 namespace eqreg {
 
 Origin origin_of(const Group& usual) {

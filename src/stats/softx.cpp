@@ -31,6 +31,40 @@ softx normalised(softx a) {
   return a;
 }
 
+// A 192-bit integer, and the product of a 128-bit one by a 64-bit one.
+struct u192 {
+  std::uint64_t w2, w1, w0;
+};
+
+u192 mul192(u128 x, std::uint64_t m) {
+  const u128 ph = mul64(m, x.hi);
+  const u128 pl = mul64(m, x.lo);
+  const std::uint64_t mid = ph.lo + pl.hi;
+  return {ph.hi + static_cast<std::uint64_t>(mid < ph.lo), mid, pl.lo};
+}
+
+// |ln(1 + r)| = |r| S for S = ln(1 + r)/r, in units of 2^-201, from |r| in
+// units of 2^-75 and the sign of r.
+u192 log_series(std::uint64_t ra, bool rneg) {
+  // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
+  // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
+  std::uint64_t t64 = logtab::series_lo[4];  // units of 2^-65
+  for (int n = 3; n >= 0; --n) {
+    const std::uint64_t p = mul64(ra, t64).hi >> 11;
+    t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
+  }
+  auto step = [rneg](u128 a, u128 b) { return rneg ? add128(a, b) : sub128(a, b); };
+  // Into 128 bits, units of 2^-126.
+  const u128 p = mul64(ra, t64);  // units of 2^-140
+  u128 t = step(logtab::series_hi[2], shr128(p, 14));
+  for (int n = 1; n >= 0; --n) {
+    const u192 w = mul192(t, ra);                              // units of 2^-201
+    t = step(logtab::series_hi[n], shr128({w.w2, w.w1}, 11));  // to 2^-126
+  }
+  // r S: ra * t (ra < 2^62, t < 2^127).
+  return mul192(t, ra);
+}
+
 }  // namespace
 
 namespace sx {
@@ -56,7 +90,7 @@ softx round_slow(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo) {
     lo = 1;
     hi = 0;
   }
-  if (lo > top - (hi & 1)) ++hi;
+  if (rounds_up(hi, lo)) ++hi;
   return {hi, softx::emin, neg};
 }
 
@@ -150,87 +184,30 @@ softx log_accurate(double v) {
     mant |= std::uint64_t{1} << 52;
   }
   const log_reduction red = log_reduce(biased, mant);
-  const std::int64_t k = red.k;
-  const std::uint32_t i = red.i;
-  const std::int64_t j = red.j;
-  const bool rneg = red.rneg;
-  const std::uint64_t ra = red.ra;
-  if (ra == 0 && k == 0) return {};  // ln 1 = +0
-
-  // S by Horner's rule, u = -r: t_n = 1/(n+1) + u t_(n+1). Every t_n is
-  // positive; u t_(n+1) is added when r < 0, subtracted when r > 0.
-  std::uint64_t t64 = logtab::series_lo[4];  // units of 2^-65
-  for (int n = 3; n >= 0; --n) {
-    const std::uint64_t p = mul64(ra, t64).hi >> 11;
-    t64 = rneg ? logtab::series_lo[n] + p : logtab::series_lo[n] - p;
-  }
-  auto addsub = [rneg](u128 a, u128 b) -> u128 {
-    if (rneg) {
-      const std::uint64_t lo = a.lo + b.lo;
-      return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
-    }
-    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
-  };
-  // Into 128 bits, units of 2^-126.
-  const u128 p = mul64(ra, t64);  // units of 2^-140
-  u128 t = addsub(logtab::series_hi[2], {p.hi >> 14, (p.lo >> 14) | (p.hi << 50)});
-  // ra * t, 192 bits w2:w1:w0 in units of 2^-201.
-  auto times_r = [ra](u128 x, std::uint64_t& w2, std::uint64_t& w1) {
-    const u128 ph = mul64(ra, x.hi);
-    const u128 pl = mul64(ra, x.lo);
-    w1 = ph.lo + pl.hi;
-    w2 = ph.hi + static_cast<std::uint64_t>(w1 < ph.lo);
-  };
-  for (int n = 1; n >= 0; --n) {
-    std::uint64_t w2 = 0, w1 = 0;
-    times_r(t, w2, w1);
-    t = addsub(logtab::series_hi[n], {w2 >> 11, (w1 >> 11) | (w2 << 53)});  // to 2^-126
-  }
-  // ln(1 + r) = r S: ra * t in units of 2^-201 (ra < 2^62, t < 2^127).
-  std::uint64_t w2 = 0, w1 = 0;
-  times_r(t, w2, w1);
-
-  if (k == 0 && j == 0 && (i == 0 || i == 128)) {
+  if (red.ra == 0 && red.k == 0) return {};  // ln 1 = +0
+  const u192 w = log_series(red.ra, red.rneg);
+  if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) {
     // Near 1: r S in floating point. w2 is not 0: ra >= 2^22, t >= 2^125.
-    const std::uint64_t w0 = mul64(ra, t.lo).lo;
-    const int s = std::countl_zero(w2);
-    std::uint64_t hi = w2, lo = w1;
-    if (s != 0) {
-      hi = (w2 << s) | (w1 >> (64 - s));
-      lo = (w1 << s) | (w0 >> (64 - s));
-    }
-    return sx::round(rneg, 127 + 64 - s - 201, hi, lo | static_cast<std::uint64_t>((w0 << s) != 0));
+    const int s = std::countl_zero(w.w2);
+    const u128 below = shl128({w.w1, w.w0}, s);
+    return sx::round(red.rneg, 127 + 64 - s - 201, shl128({w.w2, w.w1}, s).hi,
+                     below.hi | static_cast<std::uint64_t>(below.lo != 0));
   }
-
-  // The sum in units of 2^-116, two's complement; r S is ra * t shifted
-  // down by 85 places.
-  auto add = [](u128 a, u128 b) -> u128 {
-    const std::uint64_t lo = a.lo + b.lo;
-    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
-  };
-  auto sub = [](u128 a, u128 b) -> u128 {
-    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
-  };
-  u128 sum = add(logtab::first[i].neglog, logtab::second[j + 64].neglog);
-  const u128 rs = {w2 >> 21, (w1 >> 21) | (w2 << 43)};
-  sum = rneg ? sub(sum, rs) : add(sum, rs);
-  if (k != 0) {
+  // In units of 2^-116: r S is ra * t shifted down by 85 places.
+  u128 sum = log_m(red, shr128({w.w2, w.w1}, 21), {0, 0});
+  if (red.k != 0) {
     // |k| ln 2: units of 2^-127 times |k| < 2^11, shifted down by 11.
-    const auto ka = static_cast<std::uint64_t>(k < 0 ? -k : k);
-    const u128 ph = mul64(ka, logtab::ln2.hi);
-    const u128 pl = mul64(ka, logtab::ln2.lo);
-    const std::uint64_t mid = ph.lo + pl.hi;
-    const std::uint64_t hi = ph.hi + static_cast<std::uint64_t>(mid < ph.lo);
-    const u128 kl = {(hi << 53) | (mid >> 11), (mid << 53) | (pl.lo >> 11)};
-    sum = k < 0 ? sub(sum, kl) : add(sum, kl);
+    const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
+    const u192 kp = mul192(logtab::ln2, ka);
+    const u128 kl = {(kp.w2 << 53) | (kp.w1 >> 11), (kp.w1 << 53) | (kp.w0 >> 11)};
+    sum = red.k < 0 ? sub128(sum, kl) : add128(sum, kl);
   }
   const bool neg = (sum.hi & top) != 0;
-  if (neg) sum = sub({0, 0}, sum);
+  if (neg) sum = neg128(sum);
   // |sum| >= 2^-14.5, so its leading bit lies in the high word (bits >= 2^-52).
   const int s = std::countl_zero(sum.hi);
-  const std::uint64_t hi = (sum.hi << s) | (s != 0 ? sum.lo >> (64 - s) : 0);
-  const std::uint64_t lo = sum.lo << s;
-  return sx::round(neg, 127 - s - 116, hi, lo);
+  const u128 m = shl128(sum, s);
+  return sx::round(neg, 127 - s - 116, m.hi, m.lo);
 }
 
 }  // namespace sx
@@ -289,10 +266,7 @@ softx sqrt_soft(double v) {
   auto residue = [nhi, nlo](std::uint64_t r, bool& negative) {
     const u128 sq = mul64(r, r);
     negative = sq.hi > nhi || (sq.hi == nhi && sq.lo > nlo);
-    const u128 d = negative
-                       ? u128{sq.hi - nhi - static_cast<std::uint64_t>(sq.lo < nlo), sq.lo - nlo}
-                       : u128{nhi - sq.hi - static_cast<std::uint64_t>(nlo < sq.lo), nlo - sq.lo};
-    return d;
+    return negative ? sub128(sq, {nhi, nlo}) : sub128({nhi, nlo}, sq);
   };
   bool negative = false;
   u128 d = residue(s, negative);

@@ -52,6 +52,10 @@ namespace sx {
 
 inline constexpr std::uint64_t top = std::uint64_t{1} << 63;
 
+// Whether hi:lo, cut to hi, rounds up to nearest, ties to even: lo above
+// half of hi's last place, or at it with hi odd.
+constexpr bool rounds_up(std::uint64_t hi, std::uint64_t lo) { return lo > top - (hi & 1); }
+
 // Out of line (softx.cpp): rounding outside the normal range; the
 // operations on operands that are not both normal; widening and rounding of
 // values that are not normal doubles.
@@ -70,8 +74,7 @@ inline softx round(bool neg, std::int32_t e, std::uint64_t hi, std::uint64_t lo)
   if (e < softx::emin || e > softx::emax) [[unlikely]] {
     return round_slow(neg, e, hi, lo);
   }
-  // Up when lo is above half the last place, or at it with hi odd.
-  if (lo > top - (hi & 1)) {
+  if (rounds_up(hi, lo)) {
     if (++hi == 0) {
       hi = top;
       if (++e > softx::emax) return round_slow(neg, e, hi, 0);
@@ -113,33 +116,31 @@ inline softx add_core(softx a, softx b) {
     }
     return round(a.neg, e, hi, lo);
   }
-  std::uint64_t lo = 0 - blo;
-  std::uint64_t hi = a.sig - bhi - static_cast<std::uint64_t>(blo != 0);
-  if (hi == 0) {
-    if (lo == 0) return {};  // exact cancellation: +0
-    hi = lo;
-    lo = 0;
+  u128 diff = sub128({a.sig, 0}, {bhi, blo});
+  if (diff.hi == 0) {
+    if (diff.lo == 0) return {};  // exact cancellation: +0
+    diff = {diff.lo, 0};
     e -= 64;
   }
-  const int s = std::countl_zero(hi);
-  if (s != 0) {
-    hi = (hi << s) | (lo >> (64 - s));
-    lo <<= s;
-    e -= s;
-  }
-  return round(a.neg, e, hi, lo);
+  const int s = std::countl_zero(diff.hi);
+  diff = shl128(diff, s);
+  return round(a.neg, e - s, diff.hi, diff.lo);
 }
 
-inline softx mul_core(softx a, softx b) {
-  u128 p = mul64(a.sig, b.sig);
-  std::int32_t e = a.exp + b.exp;
+// The product p of two significands with their top bits set, p * 2^(e - 126)
+// with the sign neg, rounded to 64 bits: p lies in [2^126, 2^128), so its
+// leading bit is the top bit of hi (one place up: e + 1) or the one below.
+inline softx round_product(bool neg, std::int32_t e, u128 p) {
   if ((p.hi & top) != 0) {
     ++e;
   } else {
-    p.hi = (p.hi << 1) | (p.lo >> 63);
-    p.lo <<= 1;
+    p = shl128(p, 1);
   }
-  return round(a.neg != b.neg, e, p.hi, p.lo);
+  return round(neg, e, p.hi, p.lo);
+}
+
+inline softx mul_core(softx a, softx b) {
+  return round_product(a.neg != b.neg, a.exp + b.exp, mul64(a.sig, b.sig));
 }
 
 }  // namespace sx
@@ -260,7 +261,7 @@ inline double add_store(double a, softx b) {
   // through the 11 bits below the double's last place gives a rest of
   // 0x800. Then to 53: adding 0x3FF and the last bit of m carries into m
   // when the rest is above half, or at half with m odd.
-  const std::uint64_t rest = (hi & 0x7FF) + static_cast<std::uint64_t>(lo > top - (hi & 1));
+  const std::uint64_t rest = (hi & 0x7FF) + static_cast<std::uint64_t>(rounds_up(hi, lo));
   std::uint64_t m = hi >> 11;
   m += (rest + 0x3FF + (m & 1)) >> 11;
   // As in to_double: a carry of m moves the value into the next binade, and
@@ -342,20 +343,11 @@ inline softx mul_double(double x, double y) {
   if (ex - 1 >= 0x7FE || ey - 1 >= 0x7FE) [[unlikely]] {
     return mul_double_slow(x, y);
   }
-  // Two normal doubles: the product lies well inside the extended range.
-  u128 p = mul64((bx << 11) | top, (by << 11) | top);
-  std::int32_t e = static_cast<std::int32_t>(ex + ey) - 2046;
-  if ((p.hi & top) != 0) {
-    ++e;
-  } else {
-    p.hi = (p.hi << 1) | (p.lo >> 63);
-    p.lo <<= 1;
-  }
-  if (p.lo > top - (p.hi & 1) && ++p.hi == 0) {
-    p.hi = top;
-    ++e;
-  }
-  return {p.hi, e, ((bx ^ by) >> 63) != 0};
+  // Two normal doubles: the product lies well inside the extended range,
+  // where round's tests of the range never fail (an optimising compiler,
+  // seeing the exponents' range, drops them).
+  return round_product(((bx ^ by) >> 63) != 0, static_cast<std::int32_t>(ex + ey) - 2046,
+                       mul64((bx << 11) | top, (by << 11) | top));
 }
 
 }  // namespace sx
@@ -420,21 +412,21 @@ inline log_reduction log_reduce(std::int32_t biased, std::uint64_t mant) {
 // (softx.cpp); the tests hold it against MPFR on its own too.
 softx log_accurate(double v);
 
-}  // namespace sx
-
-namespace sx {
+// ln(v / 2^k) = -ln c1 - ln c2 + ln(1 + r) in units of 2^-116 (two's
+// complement), the part of the fixed-point sum both paths make, from
+// ln(1 + r) in those units as a part of the sign of r and a part below 0,
+// each given by its magnitude. Each path adds k ln 2 to it, and each to its
+// own precision.
+inline u128 log_m(const log_reduction& red, u128 odd, u128 even) {
+  u128 sum = add128(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
+  sum = red.rneg ? sub128(sum, odd) : add128(sum, odd);
+  return sub128(sum, even);
+}
 
 // The short path's sum for v's reduction, ln v in units of 2^-116 (two's
 // complement), within 2^21 units of it.
 inline u128 log_sum(const log_reduction& red) {
   const std::uint64_t ra = red.ra;
-  auto add = [](u128 a, u128 b) -> u128 {
-    const std::uint64_t lo = a.lo + b.lo;
-    return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
-  };
-  auto sub = [](u128 a, u128 b) -> u128 {
-    return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo};
-  };
   // q = 1/3 - r/4 + r^2/5 - r^3/6 in units of 2^-64: the rest of r^3 q,
   // r^7/7 and on, is below 2^-98.
   std::uint64_t q = logtab::short_series[3];
@@ -450,21 +442,19 @@ inline u128 log_sum(const log_reduction& red) {
   const std::uint64_t cube = mul64(sq.hi, ra).hi;
   const std::uint64_t cq = mul64(cube, q).hi;
   const u128 tail = {cq >> 45, cq << 19};
-  // The sum: -ln c1 - ln c2 + r - r^2/2 + r^3 q + k ln 2; r and r^3 q take
-  // the sign of r. The table values are within half a unit, r^2/2 within
-  // one.
-  u128 sum = add(logtab::first[red.i].neglog, logtab::second[red.j + 64].neglog);
-  const u128 odd = add({ra >> 23, ra << 41}, tail);
-  sum = red.rneg ? sub(sum, odd) : add(sum, odd);
-  sum = sub(sum, {sq.hi >> 35, (sq.lo >> 35) | (sq.hi << 29)});
+  // ln(1 + r) = (r + r^3 q) - r^2/2. The table values are within half a
+  // unit, r^2/2 within one.
+  const u128 odd = add128(shr128({ra, 0}, 23), tail);
+  const u128 half_sq = shr128(sq, 35);
+  u128 sum = log_m(red, odd, half_sq);
   if (red.k != 0) {
     // ln 2 cut to units of 2^-116: |k| <= 1075 times less than one unit,
     // below 2^10.1 units.
-    constexpr u128 ln2 = {logtab::ln2.hi >> 11, (logtab::ln2.lo >> 11) | (logtab::ln2.hi << 53)};
+    constexpr u128 ln2 = shr128(logtab::ln2, 11);
     const auto ka = static_cast<std::uint64_t>(red.k < 0 ? -red.k : red.k);
     const u128 pl = mul64(ka, ln2.lo);
     const u128 kl = {ka * ln2.hi + pl.hi, pl.lo};
-    sum = red.k < 0 ? sub(sum, kl) : add(sum, kl);
+    sum = red.k < 0 ? sub128(sum, kl) : add128(sum, kl);
   }
   return sum;
 }
@@ -484,22 +474,21 @@ inline softx log_soft(double v) {
   if (red.k == 0 && red.j == 0 && (red.i == 0 || red.i == 128)) return sx::log_accurate(v);
   u128 sum = sx::log_sum(red);
   const bool neg = (sum.hi & top) != 0;
-  if (neg) sum = {0 - sum.hi - static_cast<std::uint64_t>(sum.lo != 0), 0 - sum.lo};
+  if (neg) sum = neg128(sum);
   // |sum| >= 2^-14.01 (2^101.99 units), so that s <= 26.
   const int s = std::countl_zero(sum.hi);
   if (s > 26) [[unlikely]] {
     return sx::log_accurate(v);
   }
-  const std::uint64_t hi = (sum.hi << s) | ((sum.lo >> 1) >> (63 - s));
-  const std::uint64_t lo = sum.lo << s;
+  const u128 m = shl128(sum, s);
   // The error of the sum stays below 2^21 units (2^-95). Too close to the
   // midpoint between two 64-bit values, the rounding is left to the
   // accurate path.
   const std::uint64_t err = std::uint64_t{1} << (21 + s);
-  if ((lo > top ? lo - top : top - lo) <= err) [[unlikely]] {
+  if ((m.lo > top ? m.lo - top : top - m.lo) <= err) [[unlikely]] {
     return sx::log_accurate(v);
   }
-  return sx::round(neg, 11 - s, hi, lo);
+  return sx::round(neg, 11 - s, m.hi, m.lo);
 }
 
 }  // namespace eqreg

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fault.h"
+#include "range.h"
 #include "stats/mathlib.h"
 
 namespace eqreg {

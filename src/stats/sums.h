@@ -6,25 +6,12 @@
 #pragma once
 
 #include <array>
-#include <cfloat>
-#include <cmath>
 #include <string>
 
+#include "range.h"
 #include "stats/xreal.h"
 
 namespace eqreg {
-
-// Where a stored quantity lies against the range of a double: a normal
-// double or zero; beyond the range (an infinity, or no number); or below
-// the normal range (subnormal, its digits lost). The data that lead to a
-// quantity outside it are refused.
-enum class Range { normal, beyond, below };
-inline Range range_of(double v) {
-  const double a = std::fabs(v);
-  if (!(a <= DBL_MAX)) return Range::beyond;
-  if (a != 0 && a < DBL_MIN) return Range::below;
-  return Range::normal;
-}
 
 // One group of observations (X, Y already transformed).
 struct Group {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fault.h"
+#include "range.h"
 
 namespace eqreg {
 
@@ -41,7 +43,7 @@ Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
   v.resss_rounding = within(resss, bounds.resss);
   double resms = store(X(resss) / resdf);
   v.total = {resdf, resss, resms};
-  double f1 = resms;
+  const double ems1 = resms;  // the error mean square for slopes
 
   // Deviations from the pooled within-group line.
   v.plddf = plddf;
@@ -50,13 +52,13 @@ Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
   v.resss1_rounding = within(resss1, bounds.resss1);
   resms = store(X(resss1) / resdf1);
   v.pld = {resdf1, resss1, resms};
-  double f2 = resms;
+  const double ems2 = resms;  // the error mean square for corrected means
 
   // Difference between slopes. A zero error mean square is reported as
   // the F ratio rather than divided by.
   count slpdf = static_cast<count>(resdf1 - resdf);
   double dvms = store((X(resss1) - resss) / slpdf);
-  if (f1 != 0) f1 = store(X(dvms) / f1);
+  const double f1 = ems1 != 0 ? store(X(dvms) / ems1) : ems1;
   v.slopes = {slpdf, store(X(resss1) - resss), dvms, f1};
 
   v.nd = 1;
@@ -70,7 +72,7 @@ Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
 
   // Difference between corrected means.
   dvms = store((X(dvss) - resss1) / v.nd);
-  if (f2 != 0) f2 = store(X(dvms) / f2);
+  const double f2 = ems2 != 0 ? store(X(dvms) / ems2) : ems2;
   v.means = {v.nd, store(X(dvss) - resss1), dvms, f2};
   return v;
 }
@@ -94,50 +96,58 @@ void finite(double v, const char* name, const std::string& of) {
 }  // namespace
 
 void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova& v) {
+  struct Reported {
+    double v;
+    const char* name;
+    std::string of;
+  };
+  std::vector<Reported> all;
   for (std::size_t j = 0; j < 2; ++j) {
     const Group& gj = g[j];
-    std::string of = "group \"" + gj.source + "\"";
-    finite(gj.xmn, "the mean of X", of);
-    finite(gj.ymn, "the mean of Y", of);
-    finite(gj.ssx, "SS-X", of);
-    finite(gj.spxy, "SP", of);
-    finite(gj.ssy, "SS-Y", of);
-    finite(l.a[j], "a", of);
-    finite(l.b[j], "b", of);
-    finite(l.r[j], "r", of);
-    finite(v.group[j].ss, "the deviations SS", of);
-    finite(v.group[j].ms, "the deviations MS", of);
+    const std::string of = "group \"" + gj.source + "\"";
+    all.insert(all.end(), {{gj.xmn, "the mean of X", of},
+                           {gj.ymn, "the mean of Y", of},
+                           {gj.ssx, "SS-X", of},
+                           {gj.spxy, "SP", of},
+                           {gj.ssy, "SS-Y", of},
+                           {l.a[j], "a", of},
+                           {l.b[j], "b", of},
+                           {l.r[j], "r", of},
+                           {v.group[j].ss, "the deviations SS", of},
+                           {v.group[j].ms, "the deviations MS", of}});
   }
-  const std::string pld = "the pooled groups";
-  finite(t.pldssx, "SS-X", pld);
-  finite(t.pldspxy, "SP", pld);
-  finite(t.pldssy, "SS-Y", pld);
-  finite(l.b[2], "b", pld);
-  finite(v.total.ss, "the deviations SS", "the separate lines");
-  finite(v.total.ms, "the deviations MS", "the separate lines");
-  finite(v.pld.ss, "the deviations SS", pld);
-  finite(v.pld.ms, "the deviations MS", pld);
-  finite(v.slopes.ss, "SS", "the difference between slopes");
-  finite(v.slopes.ms, "MS", "the difference between slopes");
-  finite(v.slopes.f, "F", "the difference between slopes");
-  const std::string between = "the between-group sums";
-  finite(t.ssbx, "SS-X", between);
-  finite(t.spbxy, "SP", between);
-  finite(t.ssby, "SS-Y", between);
-  const std::string all = "all data combined";
-  finite(t.totssx, "SS-X", all);
-  finite(t.totspxy, "SP", all);
-  finite(t.totssy, "SS-Y", all);
-  finite(l.a[3], "a", all);
-  finite(l.b[3], "b", all);
-  finite(l.r[3], "r", all);
-  finite(t.totxmn, "the mean of X", all);
-  finite(t.totymn, "the mean of Y", all);
-  finite(v.wb.ss, "the deviations SS", all);
-  finite(v.wb.ms, "the deviations MS", all);
-  finite(v.means.ss, "SS", "the difference between corrected means");
-  finite(v.means.ms, "MS", "the difference between corrected means");
-  finite(v.means.f, "F", "the difference between corrected means");
+  const std::string pld = "the pooled groups", sep = "the separate lines";
+  const std::string slopes = "the difference between slopes";
+  const std::string between = "the between-group sums", every = "all data combined";
+  const std::string means = "the difference between corrected means";
+  all.insert(all.end(), {{t.pldssx, "SS-X", pld},
+                         {t.pldspxy, "SP", pld},
+                         {t.pldssy, "SS-Y", pld},
+                         {l.b[2], "b", pld},
+                         {v.total.ss, "the deviations SS", sep},
+                         {v.total.ms, "the deviations MS", sep},
+                         {v.pld.ss, "the deviations SS", pld},
+                         {v.pld.ms, "the deviations MS", pld},
+                         {v.slopes.ss, "SS", slopes},
+                         {v.slopes.ms, "MS", slopes},
+                         {v.slopes.f, "F", slopes},
+                         {t.ssbx, "SS-X", between},
+                         {t.spbxy, "SP", between},
+                         {t.ssby, "SS-Y", between},
+                         {t.totssx, "SS-X", every},
+                         {t.totspxy, "SP", every},
+                         {t.totssy, "SS-Y", every},
+                         {l.a[3], "a", every},
+                         {l.b[3], "b", every},
+                         {l.r[3], "r", every},
+                         {t.totxmn, "the mean of X", every},
+                         {t.totymn, "the mean of Y", every},
+                         {v.wb.ss, "the deviations SS", every},
+                         {v.wb.ms, "the deviations MS", every},
+                         {v.means.ss, "SS", means},
+                         {v.means.ms, "MS", means},
+                         {v.means.f, "F", means}});
+  for (const Reported& r : all) finite(r.v, r.name, r.of);
 }
 
 }  // namespace eqreg

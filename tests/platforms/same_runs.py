@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The same runs, byte for byte, from two builds of eqreg.
 
-Usage: same_runs.py REFERENCE EXAMPLES -- COMMAND...
+Usage: same_runs.py REFERENCE EXAMPLES [--windows] -- COMMAND...
 
 REFERENCE is the program built natively on this machine (x86-64, the x87
 arithmetic), EXAMPLES the folder of example data sets, and COMMAND the
@@ -13,15 +13,22 @@ standard error and the same screen bytes: every example under each of the
 four choices, then data sets that are refused and answers that are. (The
 box characters of the screens are compared as their ASCII look-alikes:
 which set is drawn is the platform's choice.)
+
+With --windows, the build under test is the Windows one, and what Windows
+does of its own is checked too: a line of answers that begins with Ctrl-Z
+ends them, the null device as the report is taken as /dev/null is, other
+devices are refused, and a report that another run holds is refused.
 """
 import concurrent.futures
 import difflib
 import os
 import random
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 D = "d1\nd2\nd3\n"
@@ -111,6 +118,25 @@ DIALOGUES = {
 }
 
 
+# Windows only: answers that the build under test must take as the
+# reference takes other answers. A line that begins with Ctrl-Z (0x1A) ends
+# the answers, as the end of the pipe does; the null device is a report
+# that goes nowhere, as /dev/null is. (tested answers, reference answers)
+WINDOWS_SAME = {
+    "ctrl_z_ends_the_answers_at_the_data_name": ("\x1a\r\n", ""),
+    "ctrl_z_ends_the_answers_at_the_choice": ("good.dat r.txt\r\n\x1a\r\n4\r\n",
+                                              "good.dat r.txt\r\n"),
+    "ctrl_z_after_a_refused_name": ("nosuch.dat\n\x1a\ngood.dat r.txt 4\n", "nosuch.dat\n"),
+    "ctrl_z_inside_a_line_is_read": ("nosuch.dat \x1a\n", "nosuch.dat \x1a\n"),
+    "report_NUL": ("good.dat NUL 4\n", "good.dat /dev/null 4\n"),
+    "report_nul": ("good.dat nul 4\n", "good.dat /dev/null 4\n"),
+    "report_nul.txt": ("good.dat nul.txt 4\n", "good.dat /dev/null 4\n"),
+}
+
+# Windows only: device names as the report, each refused before r.txt is
+# taken (CON included, whether or not there is a console to open).
+WINDOWS_DEVICES = ["aux", "AUX", "aux.txt", "com1", "com1.txt", "CON", "conout$"]
+
 # Both sides run under a UTF-8 locale, which wine needs to pass file names
 # to a Windows program as UTF-8.
 LOCALE = "C.UTF-8"
@@ -133,11 +159,11 @@ def plain_boxes(screen):
 LINK = object()
 
 
-def run(command, folder, answers):
+def run(command, folder, answers, report="r.txt"):
     done = subprocess.run(command, cwd=folder, input=answers.encode(), capture_output=True,
                           timeout=120, env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin",
                                             **extra_env})
-    report = folder / "r.txt"
+    report = folder / report
     return {"status": done.returncode, "screen": plain_boxes(done.stdout), "errors": done.stderr,
             "report": report.read_bytes() if report.exists() else None}
 
@@ -157,12 +183,57 @@ def compare(name, ref, got):
     return bad
 
 
+def refused_report(name, why):
+    """The line on standard error and the row-24 text of a refused report."""
+    text = f'file "{name}" cannot be written: {why}'
+    return f"eqreg: {text}\n".encode(), f"\x1b[24;15H\a\a{text}\n".encode()
+
+
+def held_report(reference, tested, folder):
+    """A run waits at the choice with r.txt open; a second run that names
+    r.txt is refused, and takes s.txt; the first then ends as the
+    reference does when its answers end at the choice."""
+    bad = []
+    env = {"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env}
+    first = subprocess.Popen(tested, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=env)
+    first.stdin.write(b"good.dat r.txt\n")
+    first.stdin.flush()
+    screen = b""
+    deadline = time.monotonic() + 120
+    while b"Enter your choice" not in screen and time.monotonic() < deadline:
+        ready, _, _ = select.select([first.stdout], [], [], 1)
+        if ready:
+            got = os.read(first.stdout.fileno(), 65536)
+            if not got:
+                break
+            screen += got
+    if b"Enter your choice" not in screen:
+        first.kill()
+        return ["held_report: the first run did not reach the choice"]
+    second = run(tested, folder, "good.dat r.txt s.txt 4\n", report="s.txt")
+    line, shown = refused_report("r.txt", "it is being written by another run")
+    if second["errors"] != line or shown not in second["screen"] or second["status"] != 0:
+        bad.append(f"held_report: the second run gave status {second['status']}, "
+                   f"errors {second['errors']!r}")
+    first_errors = first.communicate(b"", timeout=120)[1]
+    ended = run(reference, folder, "good.dat r.txt\n")
+    if (first.returncode, first_errors) != (ended["status"], ended["errors"]):
+        bad.append(f"held_report: the first run ended with {first.returncode}, "
+                   f"{first_errors!r}, the reference with {ended['status']}, {ended['errors']!r}")
+    whole = run(reference, folder, "good.dat r.txt 4\n")
+    if second["report"] != whole["report"]:
+        bad.append("held_report: the second run's report s.txt is not the reference's")
+    return bad
+
+
 def main():
-    if "--" not in sys.argv or sys.argv.index("--") != 3:
+    windows = "--windows" in sys.argv[3:sys.argv.index("--") if "--" in sys.argv else 0]
+    if "--" not in sys.argv or sys.argv.index("--") != 3 + windows:
         sys.exit(__doc__)
     reference = [str(Path(sys.argv[1]).resolve())]
     examples = Path(sys.argv[2]).resolve()
-    tested = sys.argv[4:]
+    tested = sys.argv[4 + windows:]
     runs = []  # (name, files to copy or write, answers)
     for data in sorted(examples.glob("*.dat")):
         for choice in (1, 2, 3, 4):
@@ -176,9 +247,18 @@ def main():
         runs.append((f"{name}, choice {choice}", {"d.dat": text.encode()}, f"d.dat r.txt {choice}\n"))
     for name, (text, choice) in REFUSED.items():
         runs.append((name, {"d.dat": text.encode("latin-1")}, f"d.dat r.txt {choice}\n"))
+    dialogue_files = {"good.dat": (D + GOOD).encode(), "hard.dat": LINK,
+                      "gr\u00fcn.dat": (D + GOOD).encode()}
     for name, answers in DIALOGUES.items():
-        runs.append((name, {"good.dat": (D + GOOD).encode(), "hard.dat": LINK,
-                            "gr\u00fcn.dat": (D + GOOD).encode()}, answers))
+        runs.append((name, dialogue_files, answers))
+    # Windows: the reference's answers differ, and so may the outcome.
+    # (name, files, tested answers, reference answers, refused device)
+    if windows:
+        for name, (answers, ref_answers) in WINDOWS_SAME.items():
+            runs.append((name, dialogue_files, answers, ref_answers, None))
+        for device in WINDOWS_DEVICES:
+            runs.append((f"report_{device}", dialogue_files, f"good.dat {device} r.txt 4\n",
+                         "good.dat r.txt 4\n", device))
 
     failures = []
     with tempfile.TemporaryDirectory(prefix="eqreg-same-runs-") as top:
@@ -188,9 +268,11 @@ def main():
         run(tested, top, "")
 
         def both(i):
-            name, files, answers = runs[i]
+            name, files, answers, ref_answers, device = (runs[i] + (None, None, None))[:5]
             results = []
-            for side, command in (("reference", reference), ("tested", tested)):
+            ref_given = answers if ref_answers is None else ref_answers
+            for side, command, given in (("reference", reference, ref_given),
+                                         ("tested", tested, answers)):
                 folder = top / f"{i}-{side}"
                 folder.mkdir()
                 for file, data in files.items():
@@ -198,14 +280,33 @@ def main():
                         os.link(folder / "good.dat", folder / file)
                     else:
                         (folder / file).write_bytes(data)
-                results.append(run(command, folder, answers))
+                results.append(run(command, folder, given))
+                if side == "tested" and name.lower().startswith("report_nul"):
+                    # The null device takes the report: no file is made.
+                    made = sorted(p.name for p in folder.iterdir()) != sorted(files)
+                    results[-1]["errors"] += b"a file was made\n" if made else b""
                 shutil.rmtree(folder)
-            return compare(name, *results)
+            if device is None:
+                return compare(name, *results)
+            # The refusal comes first, then the same run as the reference's.
+            ref, got = results
+            line, shown = refused_report(device, "it is a device")
+            bad = compare(name, dict(ref, screen=b"", errors=line + ref["errors"]),
+                          dict(got, screen=b""))
+            if shown not in got["screen"]:
+                bad.append(f"{name}: row 24 does not show {shown!r}")
+            return bad
 
         # A few at a time: an emulator takes a while to start.
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             for bad in pool.map(both, range(len(runs))):
                 failures += bad
+        if windows:
+            folder = top / "held"
+            folder.mkdir()
+            (folder / "good.dat").write_bytes((D + GOOD).encode())
+            failures += held_report(reference, tested, folder)
+            runs.append(("held_report",))
     for f in failures:
         print(f)
     print(f"{len(runs)} runs, {len(failures)} differences")

@@ -18,6 +18,7 @@ import functools
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -43,6 +44,12 @@ ASK_REPORT = (15, 21, "Enter file name for output : ")
 ASK_CHOICE = (20, 18, "Enter your choice : ")
 COMPLETED = (30, 24, "Completed.............")
 SHELL_PROMPT = (1, 25, "$ ")    # the shell that takes over the pane after the run
+
+
+def complete_report(report):
+    """A complete report: 43 lines, each ended by CR LF, the last a rule of
+    90 dashes."""
+    return report.count(b"\r\n") == 43 and report.endswith(b"-" * 90 + b"\r\n")
 
 
 def not_found(name):
@@ -83,7 +90,7 @@ class Pane:
     holds a copy of the example psi.dat. After the run a shell takes the
     pane, so that its prompt shows where the program left the cursor."""
 
-    def __init__(self, case, lang, cols=COLS, rows=ROWS, answers=None):
+    def __init__(self, case, lang, cols=COLS, rows=ROWS, answers=None, job_control=False):
         if shutil.which("tmux") is None:
             raise RuntimeError("the terminal tests need tmux (Debian package tmux)")
         self.lang = lang
@@ -98,16 +105,20 @@ class Pane:
         if answers is not None:
             (self.dir / "answers.txt").write_text(answers)
             stdin = " < answers.txt"
+        program = f"env -u LC_ALL -u LC_CTYPE LANG={lang} {shlex.quote(str(EQREG))}{stdin}"
+        if job_control:
+            # An interactive shell with job control runs the program as a
+            # job of its own, which leaves its pid for the test.
+            (self.dir / "job.sh").write_text(f"echo $$ > pid\nexec {program}\n")
+            program = "PS1='$ '; export PS1; unset ENV\nexec sh -i"
+        else:
+            # An interrupt ends the program, not this script.
+            program = ("trap : INT\n" + program + "\necho $? > status\n"
+                       "PS1='$ '; export PS1; unset ENV\nexec sh -i")
         # The run starts once the recording of its output is in place.
         (self.dir / "run.sh").write_text(
             f"cd {shlex.quote(str(self.dir))} || exit 1\n"
-            "while [ ! -e go ]; do sleep 0.02; done\n"
-            # An interrupt ends the program, not this script.
-            "trap : INT\n"
-            f"env -u LC_ALL -u LC_CTYPE LANG={lang} {shlex.quote(str(EQREG))}{stdin}\n"
-            "echo $? > status\n"
-            "PS1='$ '; export PS1; unset ENV\n"
-            "exec sh -i\n")
+            "while [ ! -e go ]; do sleep 0.02; done\n" + program + "\n")
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
         self.env["LANG"] = "C.UTF-8"  # tmux's own; the program gets its LANG in run.sh
         self.env.pop("LC_ALL", None)
@@ -115,6 +126,8 @@ class Pane:
                   "sh", self.dir / "run.sh")
         self.tmux("pipe-pane", "-o", "-t", "eqreg", f"cat >> {shlex.quote(str(self.log))}")
         (self.dir / "go").touch()
+        if job_control:
+            self.type("sh job.sh; echo $? > status")
 
     def tmux(self, *args):
         cmd = ["tmux", "-S", str(self.dir / "tmux.sock"), "-f", str(self.conf)]
@@ -254,7 +267,7 @@ class TerminalCase(unittest.TestCase):
 
     def check_complete_run(self, pane):
         self.assertEqual(pane.wait_status(self), "0", "exit status of a complete run")
-        self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43, "a complete report has 43 lines")
+        self.assertTrue(complete_report(pane.file("report.txt")), "a complete report")
         self.assertEqual(pane.file("psi.dat"), (EXAMPLES / "psi.dat").read_bytes(),
                          "the data file is untouched")
         # The cursor at (1, 25) is the program's very last output; the shell's
@@ -382,7 +395,7 @@ class SmallWindow(TerminalCase):
     def test_piped_answers_are_not_taken_by_the_notice(self, lang):
         pane = Pane(self, lang, 80, 24, answers="psi.dat report.txt 4\n")
         self.assertEqual(pane.wait_status(self), "0")
-        self.assertEqual(pane.file("report.txt").count(b"\r\n"), 43)
+        self.assertTrue(complete_report(pane.file("report.txt")), "a complete report")
         notice = b"This window is 80x24, eqreg needs 80x25: please enlarge it\r\n"
         self.assertTrue(pane.output().startswith(notice + CLEAR), pane.output()[:100])
 
@@ -431,6 +444,74 @@ class Hostile(TerminalCase):
                  '(last: "nosuch-' + "x" * 60 + '.dat", not found)')
         self.assertIn(whole, text.replace("\n", ""), "\n".join(rows))
         self.assertIn(b"\x1b[25;1Heqreg: the keyboard input ended", pane.output())
+
+
+class JobControl(TerminalCase):
+    """A run stopped by job control and brought back with fg draws its whole
+    screen again, with the cursor at the prompt that waits."""
+
+    def stop(self, pane, how):
+        if how == "Ctrl-Z":
+            pane.tmux("send-keys", "-t", "eqreg", "C-z")
+        else:
+            os.kill(int(pane.file("pid")), signal.SIGTSTP)
+        deadline = time.monotonic() + TIMEOUT
+        while not any("Stopped" in r for r in pane.snapshot()[0]):
+            if time.monotonic() > deadline:
+                self.fail(f"LANG={pane.lang}: the shell did not say the job stopped\n" +
+                          "\n".join(pane.snapshot()[0]))
+            time.sleep(0.05)
+        # The cursor was put below the screen before the stop, so that the
+        # shell's line went there: the frame's top row scrolled away.
+        self.assertNotIn("Stopped", "".join(pane.snapshot()[0][:23]))
+
+    def resume(self, pane, screen, cursor):
+        # The shell wrote the status of the stop (148); fg gives the run's.
+        (pane.dir / "status").unlink()
+        mark = pane.type("fg; echo $? > status")
+        pane.expect(self, screen, cursor, mark)
+        self.assertIn(CLEAR, pane.output()[mark:], "the screen is drawn from a cleared screen")
+
+    @each_lang
+    def test_ctrl_z_at_the_choice_prompt(self, lang):
+        pane = Pane(self, lang, job_control=True)
+        pane.expect(self, Expected("start.txt").put(*ASK_DATA), (44, 20))
+        pane.type("psi.dat")
+        mark = pane.type("report.txt")
+        menu = Expected("menu.txt").put(*ASK_CHOICE)
+        pane.expect(self, menu, (40, 18), mark)
+        # A choice typed but not entered is lost with the stop.
+        pane.tmux("send-keys", "-t", "eqreg", "-l", "3")
+        pane.wait_still()
+        self.stop(pane, "Ctrl-Z")
+        self.resume(pane, menu, (40, 18))
+        mark = pane.type("4")
+        pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
+        self.check_complete_run(pane)
+        self.assertIn(b"Transformation applied :  None", pane.file("report.txt"))
+        self.check_output(pane)
+
+    @each_lang
+    def test_stop_signal_at_the_report_prompt_twice(self, lang):
+        pane = Pane(self, lang, job_control=True)
+        start = Expected("start.txt").put(*ASK_DATA)
+        pane.expect(self, start, (44, 20))
+        mark = pane.type("missing.dat")
+        pane.expect(self, Expected("start.txt").put(44, 20, "missing.dat")
+                    .put(*not_found("missing.dat")).put(*ASK_DATA), (44, 20), mark)
+        mark = pane.type("psi.dat")
+        pane.wait_output(self, ASK_REPORT[2].encode())
+        # What the program drew, the message in row 24 over the frame
+        # included; the names the terminal echoed are not drawn again.
+        drawn = Expected("start.txt").put(*not_found("missing.dat")).put(*ASK_DATA).put(*ASK_REPORT)
+        for _ in range(2):
+            self.stop(pane, "kill -TSTP")
+            self.resume(pane, drawn, (44, 21))
+        mark = pane.type("report.txt")
+        pane.expect(self, Expected("menu.txt").put(*ASK_CHOICE), (40, 18), mark)
+        mark = pane.type("4")
+        pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
+        self.check_complete_run(pane)
 
 
 if __name__ == "__main__":
