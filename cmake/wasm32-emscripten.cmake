@@ -18,7 +18,7 @@ set(CMAKE_C_FLAGS_INIT "-fexceptions")
 # NODERAWFS: the files and the current folder are node's, the program's
 # own; the module is compiled synchronously, so that node needs no fetch.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 --pre-js ${CMAKE_CURRENT_LIST_DIR}/wasm/node_pre.js")
+  "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 --pre-js ${CMAKE_CURRENT_LIST_DIR}/wasm/node_pre.js --js-library ${CMAKE_CURRENT_LIST_DIR}/wasm/node_lib.js")
 
 # emcc runs node scripts that need acorn, which Debian installs in
 # /usr/share/nodejs: found there by Debian's node, and through NODE_PATH by
