@@ -1,0 +1,281 @@
+// The page: eqreg runs in an 80x25 terminal (xterm.js), its files in a
+// folder in memory, and the browser is its terminal driver.
+//
+// To the program, standard input, output and error are a terminal under a
+// UTF-8 locale. The page echoes what is typed and edits the line as a
+// terminal in canonical mode does: Backspace takes back a character, Ctrl-U
+// the whole line, Enter sends the line, Ctrl-D sends the line without its
+// end (at the start of a line: the end of the input), Ctrl-C interrupts the
+// program. What is typed
+// before the program asks is kept until it reads. A data file chosen with
+// the picker is put into the program's folder under its own name, for this
+// run and the next ones. When the run ends, the report (the file the program
+// emptied or wrote) is offered as a download under its name, and the exit
+// status and the program's last message are shown beside the terminal.
+'use strict';
+
+(function () {
+  const picker = document.getElementById('data-file');
+  const statusLine = document.getElementById('status');
+  const reportLink = document.getElementById('report-link');
+  const runAgain = document.getElementById('run-again');
+
+  const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 0 });
+  term.open(document.getElementById('terminal'));
+  window.eqregTerminal = term;
+
+  const folder = '/home/web_user';
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  // The chosen files, by name: each run's folder starts with them.
+  const chosen = new Map();
+  // Files being read and lines typed, in the order they came: a line is
+  // sent only once the files chosen before it are in the folder.
+  let order = Promise.resolve();
+  let run = null;
+  // The program, fetched and compiled once: each run is a new instance of
+  // it, and the page asks nothing of the server after it has loaded.
+  const program = fetch('eqreg.wasm')
+    .then((response) => {
+      if (!response.ok) throw new Error(`eqreg.wasm: ${response.status} ${response.statusText}`);
+      return response.arrayBuffer();
+    })
+    .then((bytes) => WebAssembly.compile(bytes));
+
+  picker.addEventListener('change', () => {
+    for (const file of picker.files) {
+      order = order.then(async () => {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        chosen.set(file.name, bytes);
+        if (run) run.put(file.name, bytes);
+      });
+    }
+  });
+
+  class Run {
+    constructor() {
+      this.lines = [];     // typed lines not yet read, as bytes
+      this.ended = false;  // Ctrl-D at the start of a line, not yet read
+      this.line = '';      // the line being typed
+      this.waiting = null; // the program's read, waiting for a line
+      this.output = [];    // bytes written, not yet on the terminal
+      this.errors = [];    // bytes written to standard error
+      this.report = null;  // the file the program emptied or wrote
+      this.done = false;
+      this.module = null;
+      this.putting = false;
+    }
+
+    async start() {
+      const compiled = await program;
+      const module = await createEqreg({
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+          return {};
+        },
+      });
+      if (this.done) return;
+      const { FS, TTY } = module;
+      // Standard output and standard error are the two terminal devices.
+      const screen = (bytes) => ({
+        put_char: (tty, c) => {
+          if (c === null) return;
+          this.output.push(c);
+          if (bytes) bytes.push(c);
+        },
+        flush: () => {},
+      });
+      Object.assign(TTY.default_tty_ops, screen(null));
+      Object.assign(TTY.default_tty1_ops, screen(this.errors));
+      // The report: the file that the program empties or writes.
+      const open = FS.open;
+      FS.open = (path, flags, ...rest) => {
+        const stream = open(path, flags, ...rest);
+        if (flags & 512 /* O_TRUNC */) this.wrote(stream);
+        return stream;
+      };
+      const ftruncate = FS.ftruncate;
+      FS.ftruncate = (fd, length) => {
+        ftruncate(fd, length);
+        this.wrote(FS.getStream(fd));
+      };
+      const write = FS.write;
+      FS.write = (stream, ...rest) => {
+        const n = write(stream, ...rest);
+        this.wrote(stream);
+        return n;
+      };
+      this.module = module;
+      FS.chdir(folder);
+      for (const [name, bytes] of chosen) this.put(name, bytes);
+      module.keyboard = {
+        take: (room) => this.take(room),
+        wait: (done) => {
+          this.show();
+          this.waiting = done;
+        },
+      };
+      let status;
+      try {
+        status = await module.ccall('main', 'number', [], [], { async: true });
+      } catch (e) {
+        status = this.exitStatus(e);
+      }
+      this.finish(status);
+    }
+
+    exitStatus(e) {
+      if (e && e.name === 'ExitStatus') return e.status;
+      this.errors.push(...encoder.encode(`the program failed: ${e}\n`));
+      return 70;
+    }
+
+    wrote(stream) {
+      if (this.putting || !stream || !stream.node || !FS_isFile(stream.node.mode)) return;
+      this.report = stream.path;
+    }
+
+    // A chosen file into the folder (the page's write, not the program's).
+    put(name, bytes) {
+      if (!this.module) return;
+      this.putting = true;
+      try {
+        this.module.FS.writeFile(`${folder}/${name}`, bytes);
+      } finally {
+        this.putting = false;
+      }
+    }
+
+    // What the program's read gets now: typed lines up to `room` bytes, an
+    // empty array at the end of the input, or null when nothing is typed yet.
+    take(room) {
+      if (this.lines.length > 0) {
+        const first = this.lines[0];
+        if (first.length <= room) return this.lines.shift();
+        this.lines[0] = first.subarray(room);
+        return first.subarray(0, room);
+      }
+      if (this.ended) {
+        this.ended = false;
+        return new Uint8Array(0);
+      }
+      return null;
+    }
+
+    send(bytes, end) {
+      order = order.then(() => {
+        if (this.done) return;
+        if (end) this.ended = true;
+        else this.lines.push(bytes);
+        const waiting = this.waiting;
+        this.waiting = null;
+        if (waiting) waiting();
+      });
+    }
+
+    // A key, or a pasted text, as a terminal in canonical mode takes it.
+    key(data) {
+      // Keys that send escape sequences (arrows, function keys, Alt) do not
+      // edit the line here.
+      if (this.done || data.startsWith('\x1b')) return;
+      for (const ch of data) {
+        if (ch === '\r' || ch === '\n') {
+          term.write('\r\n');
+          this.send(encoder.encode(this.line + '\n'), false);
+          this.line = '';
+        } else if (ch === '\x7f' || ch === '\b') {
+          if (this.line.length > 0) {
+            this.line = Array.from(this.line).slice(0, -1).join('');
+            term.write('\b \b');
+          }
+        } else if (ch === '\x04') {
+          if (this.line.length > 0) this.send(encoder.encode(this.line), false);
+          else this.send(null, true);
+          this.line = '';
+        } else if (ch === '\x03') {
+          term.write('^C');
+          this.interrupt();
+          return;
+        } else if (ch === '\x15') {
+          // Ctrl-U: the whole line taken back.
+          term.write('\b \b'.repeat(Array.from(this.line).length));
+          this.line = '';
+        } else if ((ch >= ' ' && ch !== '\x7f') || ch === '\t') {
+          this.line += ch;
+          term.write(ch);
+        }
+      }
+    }
+
+    // Ctrl-C: the program's interrupt handler runs (it puts the cursor below
+    // the screen) and the run ends with the status of an interrupt.
+    interrupt() {
+      this.lines = [];
+      this.line = '';
+      if (!this.module) {
+        this.finish(130);
+        return;
+      }
+      let status = 130;
+      try {
+        this.module._raise(2 /* SIGINT */);
+      } catch (e) {
+        status = this.exitStatus(e);
+      }
+      this.finish(status);
+    }
+
+    show(callback) {
+      const bytes = Uint8Array.from(this.output);
+      this.output = [];
+      term.write(bytes, callback);
+    }
+
+    finish(status) {
+      if (this.done) return;
+      this.done = true;
+      this.waiting = null;
+      const module = this.module;
+      if (module && this.report && module.FS.analyzePath(this.report).exists) {
+        const bytes = module.FS.readFile(this.report);
+        reportLink.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+        reportLink.download = this.report.slice(this.report.lastIndexOf('/') + 1);
+      }
+      const said = decoder.decode(Uint8Array.from(this.errors)).split('\n').filter((l) => l !== '');
+      let text = `exit status ${status}`;
+      if (status === 130 && said.length === 0) text += ': interrupted';
+      else if (status !== 0 && said.length > 0) text += `: ${said[said.length - 1]}`;
+      // Set once everything the program wrote is on the terminal.
+      this.show(() => {
+        statusLine.textContent = text;
+        statusLine.setAttribute('data-exit', String(status));
+      });
+    }
+  }
+
+  function FS_isFile(mode) {
+    return (mode & 0o170000) === 0o100000;
+  }
+
+  function start() {
+    if (run) run.done = true;
+    term.reset();
+    statusLine.removeAttribute('data-exit');
+    statusLine.textContent = 'running';
+    if (reportLink.href) URL.revokeObjectURL(reportLink.href);
+    reportLink.removeAttribute('href');
+    reportLink.removeAttribute('download');
+    run = new Run();
+    run.start().catch((e) => run.finish(run.exitStatus(e)));
+  }
+
+  term.onData((data) => {
+    if (run) run.key(data);
+  });
+  runAgain.addEventListener('click', () => {
+    start();
+    term.focus();
+  });
+  start();
+  term.focus();
+})();
