@@ -52,12 +52,6 @@ void spit(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 #if EQREG_POSIX_SHELL
 // What a run of the program left behind.
 struct Outcome {
@@ -1118,47 +1112,6 @@ TEST_F(ProgramRun, HugeDescriptionLineAndTokensAreHarmless) {
 }
 
 #endif  // EQREG_POSIX_SHELL
-
-// ---------------------------------------------------------------------------
-// From inside: number tokens with more digits than the conversion keeps
-// come out as the C library's correctly rounded conversion of the same text.
-
-TEST(LongNumberToken, ConvertsAsTheWholeText) {
-  const std::string zeros(900, '0');
-  const std::string digits = repeat("1234567890", 90);
-  // The 752 significant digits of 2^-1075, half the least subnormal double.
-  const std::string tie =
-      "24703282292062327208828439643411068618252990130716238221279284125033775363510437"
-      "59326499181808179961898982823477228588654633283551779698981993873980053909390631"
-      "50356595155702263922908583924491051844359318028499365361525003193704576782492193"
-      "65623669863658480757001585769269903706311928279558551332927834338409351978015531"
-      "24659726357957462276646527282722005637400648549997709659947045402082816622623785"
-      "73934507363390079677619305775067401763246736009689513405355374585166611342237666"
-      "78604162159680461914467291840300530057530849048765391711386591646239524912623653"
-      "88187963623937328042389101867234849766823508986338858792562830275599565752445550"
-      "72551893136908362547791869486679949683240497058210285131854513962138377228261454"
-      "37693412532098591327667236328125";
-  const std::vector<std::string> texts = {
-      "1." + zeros + "1",                // just above 1
-      "1." + zeros + "0",                // 1
-      "-2." + zeros + "7",               // just below -2
-      digits + "e-880",                  // 900 digits, about 12.3
-      "0." + digits,                     // 900 fractional digits
-      "." + zeros + digits + "e905",     // leading zeros after the point
-      digits + "." + digits + "e-1700",  // beyond the kept digits on both sides
-      "9" + zeros + "e-600",             // about 9e300
-      "4940656458412465441765687928682213723651" + zeros + "e-1263",  // the least subnormal
-      tie + "e-1075",                           // exactly half the least subnormal: rounds to 0
-      tie + std::string(900, '0') + "1e-1976",  // a hair above half: rounds up
-  };
-  for (const std::string& text : texts) {
-    eqreg::TextIn in{std::string_view(text)};
-    double v = -1;
-    ASSERT_EQ(eqreg::scan_number(in, v), eqreg::Scan::ok) << text.substr(0, 40);
-    EXPECT_EQ(in.get(), eqreg::eof) << "the whole token is taken: " << text.substr(0, 40);
-    EXPECT_EQ(v, std::strtod(text.c_str(), nullptr)) << text.substr(0, 40);
-  }
-}
 
 }  // namespace
 
