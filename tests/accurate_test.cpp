@@ -19,6 +19,7 @@
 #include "report/textout.h"
 #include "stats/accurate.h"
 
+#include "pipeline.h"
 #include "testkit.h"
 
 namespace {
@@ -28,16 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string description = "d1\nd2\nd3\n";
 
-// Both groups of a data file, read as the program reads them.
-Data data_of(const std::string& text, int choice = 4) {
-  TextIn ip{std::string_view(text)};
-  std::string heading;
-  TextOut op(heading);
-  bool described = write_heading(ip, op, *choice_of(choice));
-  Data d;
-  read_groups(ip, *choice_of(choice), d, described);
-  return d;
-}
+using pipeline::data_of;
 
 // The report as the program writes it, and the note it gives.
 struct Written {
@@ -53,13 +45,7 @@ Written written(const std::string& text, int choice) {
 }
 
 // The tables written from one set of results.
-std::string tables(const Results& r) {
-  std::string out;
-  TextOut op(out);
-  write_anova(op, r.g, r.t, r.l, r.v);
-  write_summary(op, r.g, r.t, r.l);
-  return out;
-}
+std::string tables(const Results& r) { return pipeline::tables_of(r); }
 
 std::string pair_lines(const std::vector<std::pair<double, double>>& pairs, double dx) {
   std::string out;

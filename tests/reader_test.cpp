@@ -22,6 +22,7 @@
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "pipeline.h"
 #include "reports.h"
 #include "testkit.h"
 
@@ -53,13 +54,7 @@ std::string report_of(const std::string& data, int choice = 4) {
 
 // Both groups of a data file, read after its three description lines.
 Groups groups_of(const std::string& data, int choice = 4) {
-  TextIn ip{std::string_view(data)};
-  std::string heading;
-  TextOut op(heading);
-  bool described = write_heading(ip, op, *choice_of(choice));
-  Data d;
-  read_groups(ip, *choice_of(choice), d, described);
-  return d.usual;
+  return pipeline::data_of(data, choice).usual;
 }
 
 const std::string heading_lines = crlf(reports::title_lines());

@@ -31,6 +31,7 @@
 #include "stats/sums.h"
 #include "stats/tests.h"
 
+#include "pipeline.h"
 #include "reports.h"
 #include "testkit.h"
 
@@ -660,13 +661,7 @@ Tables plain_tables() {
 
 // The tables as written: the analysis-of-variance table from line 1, the
 // summary table from line 22.
-std::string tables_text(const Tables& s) {
-  std::string out;
-  TextOut op(out);
-  write_anova(op, s.g, s.t, s.l, s.v);
-  write_summary(op, s.g, s.t, s.l);
-  return out;
-}
+std::string tables_text(const Tables& s) { return pipeline::tables_of(s); }
 
 TEST(Rendering, NumbersAreFixedPointCorrectlyRoundedAndNeverCut) {
   struct Case {

@@ -1,0 +1,40 @@
+// The program's pipeline from the inside, as the tests drive it: a data
+// file's groups read as the program reads them, and the two tables written
+// from a set of results.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "input/groups.h"
+#include "input/models.h"
+#include "input/textio.h"
+#include "report/report.h"
+#include "report/textout.h"
+
+namespace pipeline {
+
+// Both groups of a data file (the usual sums and the sums about the
+// origins), read after its three description lines under the choice 1 to 4.
+inline eqreg::Data data_of(const std::string& text, int choice = 4) {
+  eqreg::TextIn ip{std::string_view(text)};
+  std::string heading;
+  eqreg::TextOut op(heading);
+  bool described = eqreg::write_heading(ip, op, *eqreg::choice_of(choice));
+  eqreg::Data d;
+  eqreg::read_groups(ip, *eqreg::choice_of(choice), d, described);
+  return d;
+}
+
+// The analysis-of-variance table and the summary table, as written for these
+// quantities (anything with the members g, t, l and v).
+template <class R>
+std::string tables_of(const R& r) {
+  std::string out;
+  eqreg::TextOut op(out);
+  eqreg::write_anova(op, r.g, r.t, r.l, r.v);
+  eqreg::write_summary(op, r.g, r.t, r.l);
+  return out;
+}
+
+}  // namespace pipeline
