@@ -160,9 +160,17 @@ LINK = object()
 
 
 def run(command, folder, answers, report="r.txt"):
-    done = subprocess.run(command, cwd=folder, input=answers.encode(), capture_output=True,
-                          timeout=120, env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin",
-                                            **extra_env})
+    # Every run of the program writes its start screen first. A run that
+    # failed with nothing on either stream never started: an emulator that
+    # could not start it under load (wine, now and then). It is tried again,
+    # twice at most, and said.
+    for attempt in range(3):
+        done = subprocess.run(command, cwd=folder, input=answers.encode(), capture_output=True,
+                              timeout=120, env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin",
+                                                **extra_env})
+        if done.returncode == 0 or done.stdout or done.stderr:
+            break
+        print(f"{folder.name}: the program did not start (status {done.returncode}); again")
     report = folder / report
     return {"status": done.returncode, "screen": plain_boxes(done.stdout), "errors": done.stderr,
             "report": report.read_bytes() if report.exists() else None}
