@@ -288,15 +288,15 @@ def exact(groups, choice, as_double=False):
 
 # ------------------------------------------------------------------ the report's figures
 
-def fields(text, *specs):
-    """The values of a row written with printf conversions, each spec a
-    (width, decimals) pair: a negative width is left-justified ("%-12.4lf"),
+def fields(text, *layout):
+    """The values of a row written with printf conversions, each field of
+    the layout a (width, decimals) pair: a negative width is left-justified ("%-12.4lf"),
     decimals None an integer ("%-4d"). A value too wide for its field runs
     straight into the next, so every field takes max(width, its length)."""
     import re
     out = []
     pos = 0
-    for width, decimals in specs:
+    for width, decimals in layout:
         pattern = r" *(-?\d+)" if decimals is None else r" *(-?\d+\.\d{%d})" % decimals
         m = re.compile(pattern).match(text, pos)
         token = m.group(1)
