@@ -15,12 +15,7 @@
 namespace eqreg {
 namespace {
 
-struct Analysis {
-  Groups g;
-  Totals t;
-  Lines l;
-  Anova v;
-};
+using Analysis = Results;
 
 // Two small groups whose analysis passes every check.
 Analysis good_analysis() {

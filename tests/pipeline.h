@@ -27,9 +27,8 @@ inline eqreg::Data data_of(const std::string& text, int choice = 4) {
 }
 
 // The analysis-of-variance table and the summary table, as written for these
-// quantities (anything with the members g, t, l and v).
-template <class R>
-std::string tables_of(const R& r) {
+// quantities.
+inline std::string tables_of(const eqreg::Results& r) {
   std::string out;
   eqreg::TextOut op(out);
   eqreg::write_anova(op, r.g, r.t, r.l, r.v);

@@ -619,12 +619,7 @@ TEST(ReportRows, GrandMeansWeightEachGroupByItsCount) {
 // ---------------------------------------------------------------- rendering and layout
 
 // Quantities set by hand, for the writers alone.
-struct Tables {
-  Groups g;
-  Totals t;
-  Lines l;
-  Anova v;
-};
+using Tables = Results;
 
 Tables plain_tables() {
   Tables s;

@@ -21,12 +21,7 @@ using namespace eqreg;
 
 using Pairs = std::vector<std::pair<double, double>>;
 
-struct Analysis {
-  Groups g;
-  Totals t;
-  Lines l;
-  Anova v;
-};
+using Analysis = Results;
 
 // Both groups summed pair by pair as the reader does, then combined and
 // analysed.

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
 #include "stats/sums.h"
 #include "stats/tests.h"
