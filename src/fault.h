@@ -30,6 +30,10 @@ class WriteFault : public Fault {
   explicit WriteFault(const std::string& message) : Fault(exit_run, message) {}
 };
 
+// The report named `report` could not be written, for the system's reason
+// `error` (an errno value).
+WriteFault write_fault(const std::string& report, int error);
+
 // A data file that breaks the format or the limits of the analysis.
 inline Fault data_fault(const std::string& message) { return Fault(exit_data, message); }
 

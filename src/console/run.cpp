@@ -212,9 +212,7 @@ Choice ask_choice(Console& con) {
 // waited) is lost to whoever looks for it by that name: a write failure.
 void close_report(TextOut& out, std::FILE* file, const std::string& outfle) {
   out.flush();
-  if (int error = platform::cut_report(file)) {
-    throw WriteFault("the report \"" + outfle + "\" could not be written: " + std::strerror(error));
-  }
+  if (int error = platform::cut_report(file)) throw write_fault(outfle, error);
   if (!platform::still_named(file, outfle)) {
     throw WriteFault("the report \"" + outfle +
                      "\" was lost: its name no longer leads to the file written (deleted, "

@@ -12,11 +12,15 @@ TextOut::~TextOut() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+WriteFault write_fault(const std::string& report, int error) {
+  return WriteFault("the report \"" + report +
+                    "\" could not be written: " + std::strerror(error != 0 ? error : EIO));
+}
+
 void TextOut::fail(int error) {
   failed_ = true;
   n_ = 0;
-  throw WriteFault("the report \"" + name_ +
-                   "\" could not be written: " + std::strerror(error != 0 ? error : EIO));
+  throw write_fault(name_, error);
 }
 
 void TextOut::put(std::string_view s) {
