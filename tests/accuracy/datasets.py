@@ -25,9 +25,10 @@ def text_of(groups):
     return out
 
 
-def line(rnd, xs, a, b, noise, xfmt, yfmt):
-    """Pairs on the line a + b x with normal noise, written with the formats."""
-    return [(format(x, xfmt), format(a + b * x + rnd.gauss(0, noise), yfmt)) for x in xs]
+def line(rnd, xs, a, b, x0, noise, xfmt, yfmt):
+    """Pairs on the line a + b (x - x0) with normal noise, written with the
+    formats."""
+    return [(format(x, xfmt), format(a + b * (x - x0) + rnd.gauss(0, noise), yfmt)) for x in xs]
 
 
 def julian(rnd, start, step, n, decimals=6):
@@ -42,24 +43,22 @@ def ill_conditioned():
     xa = julian(rnd, 1 / 24, 1 / 24, 20)
     xb = julian(rnd, 1 / 24, 1 / 24, 25)
     sets["dates_hourly"] = ([
-        ("A", [(f"{x:.6f}", f"{10.9 + 2.0 * (x - 2460000.5) + rnd.gauss(0, 0.1):.4f}") for x in xa]),
-        ("B", [(f"{x:.6f}", f"{11.6 + 2.1 * (x - 2460000.5) + rnd.gauss(0, 0.1):.4f}") for x in xb]),
+        ("A", line(rnd, xa, 10.9, 2.0, 2460000.5, 0.1, ".6f", ".4f")),
+        ("B", line(rnd, xb, 11.6, 2.1, 2460000.5, 0.1, ".6f", ".4f")),
     ], 4)
     # A minute apart, over two hours; the groups' slopes differ.
     xa = julian(rnd, 0.3, 1 / 1440, 120)
     xb = julian(rnd, 0.31, 1 / 1440, 90)
     sets["dates_minutes"] = ([
-        ("EAST", [(f"{x:.6f}", f"{5 + 40 * (x - 2460000.8) + rnd.gauss(0, 0.05):.3f}") for x in xa]),
-        ("WEST", [(f"{x:.6f}", f"{5.2 + 44 * (x - 2460000.8) + rnd.gauss(0, 0.05):.3f}") for x in xb]),
+        ("EAST", line(rnd, xa, 5, 40, 2460000.8, 0.05, ".6f", ".3f")),
+        ("WEST", line(rnd, xb, 5.2, 44, 2460000.8, 0.05, ".6f", ".3f")),
     ], 4)
     # Map northings a few hundred metres apart, heights in metres.
     def northings(n, lo):
         return sorted(round(5000000 + lo + 400 * rnd.random(), 2) for _ in range(n))
     sets["northings"] = ([
-        ("PLOT1", [(f"{x:.2f}", f"{312 + 0.03 * (x - 5000000) + rnd.gauss(0, 1.5):.2f}")
-                   for x in northings(40, 0)]),
-        ("PLOT2", [(f"{x:.2f}", f"{318 + 0.03 * (x - 5000000) + rnd.gauss(0, 1.5):.2f}")
-                   for x in northings(35, 100)]),
+        ("PLOT1", line(rnd, northings(40, 0), 312, 0.03, 5000000, 1.5, ".2f", ".2f")),
+        ("PLOT2", line(rnd, northings(35, 100), 318, 0.03, 5000000, 1.5, ".2f", ".2f")),
     ], 4)
     # 1e6 + 0.01 i.
     sets["offset_1e6"] = ([
@@ -84,9 +83,8 @@ def ill_conditioned():
     # (1 - r^2 about 1e-8), far above the rounding of the values.
     xa = julian(rnd, 0, 1 / 24, 30)
     sets["near_exact_fit"] = ([
-        ("A", [(f"{x:.6f}", f"{2 * (x - 2460000) + rnd.gauss(0, 1e-4):.7f}") for x in xa]),
-        ("B", [(f"{x:.6f}", f"{0.001 + 2.00002 * (x - 2460000) + rnd.gauss(0, 1e-4):.7f}")
-               for x in xa]),
+        ("A", line(rnd, xa, 0, 2, 2460000, 1e-4, ".6f", ".7f")),
+        ("B", line(rnd, xa, 0.001, 2.00002, 2460000, 1e-4, ".6f", ".7f")),
     ], 4)
     # Exactly on two lines of different slopes (in the written decimals):
     # the deviations about the separate lines are zero.
@@ -113,8 +111,8 @@ def ill_conditioned():
     xa = [2459970.5] + julian(rnd, 0, 1 / 24, 40)
     xb = julian(rnd, 0, 1 / 24, 40)
     sets["first_pair_far"] = ([
-        ("A", [(f"{x:.6f}", f"{1 + 0.5 * (x - 2460000) + rnd.gauss(0, 0.05):.4f}") for x in xa]),
-        ("B", [(f"{x:.6f}", f"{1.3 + 0.5 * (x - 2460000) + rnd.gauss(0, 0.05):.4f}") for x in xb]),
+        ("A", line(rnd, xa, 1, 0.5, 2460000, 0.05, ".6f", ".4f")),
+        ("B", line(rnd, xb, 1.3, 0.5, 2460000, 0.05, ".6f", ".4f")),
     ], 4)
     # The logged models on the same kinds of values.
     xa = julian(rnd, 0, 1 / 24, 24)
