@@ -177,15 +177,47 @@ TEST(UsualReport, IsReplacedWithANoteWhereItsFiguresDiffer) {
     text += "2460000." + std::to_string(1 + 2 * i) + " " + std::to_string(i * i) + "\n";
   text += "B 4\n2460000.2 1\n2460000.4 2\n2460000.6 2\n2460000.8 5\n";
   Written w = written(text, 4);
-  EXPECT_EQ(w.note.rfind("note: the usual sums of squares and products lose ", 0), 0u) << w.note;
-  // The origins: each group's mean by the usual sums (the sum of A's X is
-  // stored as 12300002.500000002, so its mean reads 2460000.5000000005).
-  EXPECT_NE(w.note.find("X = 2460000.5000000005, Y = 6 in group \"A\""), std::string::npos)
+  EXPECT_EQ(w.note.rfind("note: the figures come from a careful computation and are right", 0),
+            0u)
       << w.note;
-  EXPECT_NE(w.note.find("X = 2460000.5, Y = 2.5 in group \"B\""), std::string::npos) << w.note;
+  EXPECT_NE(w.note.find("as the values are large beside their spread"), std::string::npos)
+      << w.note;
+  // The centres, to at most 10 digits: each group's mean by the usual sums
+  // (A's is stored as 2460000.5000000005).
+  EXPECT_NE(w.note.find("X = 2460000.5, Y = 6 (A); X = 2460000.5, Y = 2.5 (B)."),
+            std::string::npos)
+      << w.note;
+  // The report: the accurate tables, then the same words after "Note:",
+  // wrapped within 90 columns.
   const Data d = data_of(text);
-  EXPECT_EQ(w.report.substr(w.report.size() - tables(accurate_results(d)).size()),
-            tables(accurate_results(d)));
+  const std::string tables_text = tables(accurate_results(d));
+  const std::size_t at = w.report.find(tables_text);
+  ASSERT_NE(at, std::string::npos);
+  std::string words;
+  std::size_t line_start = at + tables_text.size();
+  ASSERT_EQ(w.report.compare(line_start, 6, "Note: "), 0);
+  while (line_start < w.report.size()) {
+    const std::size_t end = w.report.find("\r\n", line_start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - line_start, 90u);
+    words += (words.empty() ? "" : " ") + w.report.substr(line_start + 6, end - line_start - 6);
+    line_start = end + 2;
+  }
+  EXPECT_EQ("note: " + words, w.note);
+}
+
+TEST(UsualReport, KeepsItsBytesAndGetsANoteWhenAnErrorIsExactlyZero) {
+  // Both groups exactly on the line Y = 2X: the usual sums give a zero error
+  // for both tests, and so do the accurate ones; the slopes agree and the
+  // lines coincide, so both F are 0.00 and the usual tables stand, with the
+  // note after them.
+  const std::string text = description + "A 3\n1 2\n2 4\n3 6\nB 4\n2 4\n3 6\n5 10\n9 18\n";
+  Written w = written(text, 4);
+  EXPECT_EQ(w.note.rfind("note: the points lie on parallel lines exactly", 0), 0u) << w.note;
+  EXPECT_NE(w.note.find("F for slopes is 0.00"), std::string::npos) << w.note;
+  EXPECT_NE(w.note.find("F for corrected means is 0.00"), std::string::npos) << w.note;
+  const std::string usual = tables(usual_results(data_of(text)));
+  EXPECT_NE(w.report.find(usual + "Note: "), std::string::npos);
 }
 
 // ---------------------------------------------------------------- the comparison

@@ -904,11 +904,6 @@ std::vector<DataCase> data_cases() {
      {"line 5", "group \"MALE\"", "pair 1", "the squares of X are too small"}},
     // The squares of deviations of 1e-200 are zero as doubles: values that
     // differ, whose spread the arithmetic cannot carry.
-    // The product under the root of r leaves the normal range, though SS-X
-    // and SS-Y (2e-160 each) are normal doubles: r would be no number.
-    {"ProductUnderTheRootOfRSubnormal",
-     d + "A 3\n1e-80 1e-80\n2e-80 3e-80\n3e-80 2e-80\n" + g2, 4,
-     {"group \"A\"", "the product of SS-X and SS-Y", "below the normal range"}},
     // The sums are normal doubles, but the deviations from the line of A
     // (about 1e-157 a pair) square to a subnormal sum: the last check of
     // the results refuses them.

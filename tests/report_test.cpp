@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,7 +245,11 @@ Figures figures(const std::array<std::vector<std::pair<T, T>>, 2>& data) {
   f.slopes_ss = value(resss1 - resss);
   f.slopes_ms = value((resss1 - resss) / T(slopedf));
   // A zero error mean square stands in for the F ratio.
-  f.f1 = resss == T(0) ? 0 : value(((resss1 - resss) / T(slopedf)) / (resss / T(resdf)));
+  // A zero error mean square: F is 0 where the test's own sum is zero too,
+  // else infinite.
+  const long double inf = std::numeric_limits<long double>::infinity();
+  f.f1 = resss == T(0) ? (resss1 == T(0) ? 0 : inf)
+                       : value(((resss1 - resss) / T(slopedf)) / (resss / T(resdf)));
 
   // One line for all data.
   std::vector<T> c = least_squares(common, ys);
@@ -267,7 +272,7 @@ Figures figures(const std::array<std::vector<std::pair<T, T>>, 2>& data) {
   f.wbms = value(wbss / T(total - 2));
   f.means_ss = value(wbss - resss1);
   f.means_ms = f.means_ss;  // one degree of freedom
-  f.f2 = resss1 == T(0) ? 0 : value((wbss - resss1) / (resss1 / T(resdf1)));
+  f.f2 = resss1 == T(0) ? (wbss == T(0) ? 0 : inf) : value((wbss - resss1) / (resss1 / T(resdf1)));
 
   // Between the groups: the group means about the grand means, weighted by the counts.
   T bx = 0, bxy = 0, by = 0;
@@ -524,7 +529,16 @@ TEST(WholeReport, MatchesTheIndependentComputationByteForByte) {
     std::vector<std::string> expected =
         expected_lines(*run.fixture, run.choice, figures_of(*run.fixture, run.choice));
     ASSERT_EQ(expected.size(), 43u);
-    expect_same_report(report_of(data_text(*run.fixture), run.choice), joined(expected));
+    // A zero error mean square is said in a note after the last rule.
+    const Figures f = figures_of(*run.fixture, run.choice);
+    const bool zero = f.resss == 0 || f.resss1 == 0;
+    std::vector<std::string> got = lines_of(report_of(data_text(*run.fixture), run.choice));
+    ASSERT_EQ(got.size() > 43, zero);
+    if (zero) {
+      EXPECT_EQ(got[43].rfind("Note: ", 0), 0u) << got[43];
+      got.resize(43);
+    }
+    expect_same_report(joined(got), joined(expected));
   }
 }
 
@@ -556,13 +570,15 @@ std::string report_line(const std::string& report, std::size_t n) {
 // them, through the whole pipeline: they catch a writer that prints another
 // slot or count than the one named, or the F's field of another row, which
 // the quantities alone never show.)
-TEST(ReportRows, AZeroErrorMeanSquareShowsAnFOfZero) {
+// Two exact parallel lines: no error for either test; the slopes agree (F
+// 0.00) and the lines lie apart (F inf, right-justified as printf has it).
+TEST(ReportRows, AZeroErrorMeanSquareShowsAnFOfZeroOrInf) {
   std::string report = report_of(data_text(parallel_lines), 4);
   std::string slopes = report_line(report, 26), means = report_line(report, 32);
   ASSERT_EQ(slopes.rfind("Difference between slops", 0), 0u) << slopes;
   ASSERT_EQ(means.rfind("Difference between corrected means", 0), 0u) << means;
   EXPECT_EQ(slopes.substr(slopes.size() - 8), "    0.00") << "F for slopes";
-  EXPECT_EQ(means.substr(means.size() - 8), "    0.00") << "F for corrected means";
+  EXPECT_EQ(means.substr(means.size() - 8), "     inf") << "F for corrected means";
   EXPECT_EQ(report_line(report, 22).substr(55), "3   0.000     0.00000   ")
       << "Total: resdf, resss, resms";
 }
@@ -687,13 +703,26 @@ TEST(Rendering, NumbersAreFixedPointCorrectlyRoundedAndNeverCut) {
        7, group_head + "-0.000  " + group_tail},
       {"a negative zero has no sign", [](Tables& s) { s.l.b[0] = -0.0; }, 7,
        group_head + "0.000   " + group_tail},
-      {"a value too wide for its field is written whole",
+      // A figure that fills or overflows its field is kept apart from the
+      // next one by a blank, and the row moves on by it.
+      {"a value too wide for its field is written whole, then a blank",
        [](Tables& s) { s.g[0].ssx = 12345678.25; }, 7,
-       "A      4   12345678.25002.0000      3.0000      0.500   " + group_tail},
+       "A      4   12345678.2500 2.0000      3.0000      0.500   " + group_tail},
       {"a slope too wide for its field", [](Tables& s) { s.l.b[0] = 12345.678; }, 7,
-       group_head + "12345.6783   0.250     0.12500   "},
+       group_head + "12345.678 3   0.250     0.12500   "},
       {"a count of 1000 fills its field", [](Tables& s) { s.g[0].n = 1001; }, 7,
-       "A      10001.0000      2.0000      3.0000      0.500   " + group_tail},
+       "A      1000 1.0000      2.0000      3.0000      0.500   " + group_tail},
+      {"two wide figures in a row, each apart", [](Tables& s) {
+         s.g[0].ssx = 12345678.25;
+         s.g[0].spxy = -23456789.5;
+       }, 7, "A      4   12345678.2500 -23456789.5000 3.0000      0.500   " + group_tail},
+      {"a right-justified figure as wide as its field stays apart from the one before",
+       [](Tables& s) {
+         s.g[0].ymn = 7516493.252;
+         s.l.a[0] = -13619012.27533;
+       },
+       28, "\tA      " + std::string(10, ' ') + "1.000    7516493.252 -13619012.27533" +
+               "        0.50000    0.750000"},
       {"a small negative mean square", [](Tables& s) { s.v.group[0].ms = -0.000001; }, 7,
        group_head + "0.500   3   0.250     -0.00000  "},
       {"an F of 0", [](Tables& s) { s.v.slopes.f = 0; }, 14, slopes_head + "    0.00"},

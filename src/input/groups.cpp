@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fault.h"
@@ -191,8 +192,11 @@ class Reader {
         check_sums(a, static_cast<long>(k) + 1);
       }
     }
-    d.rounding[j] = rounding_of(a, o);
+    d.rounding[j] = rounding_of(a, o, model_.logs_x, model_.logs_y);
     endgroup(a);
+    // Kept for the residuals, which need both groups' lines.
+    d.pairs[j] = std::move(kept_);
+    kept_ = {};
   }
 
   // Refuses the group once one of its five sums about its origin has left

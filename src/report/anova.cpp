@@ -10,11 +10,33 @@ void drawln(TextOut& xx, count c) {
 
 namespace {
 
-// A row with sums of squares and products, a slope and deviations.
+// A row with sums of squares and products, a slope and deviations:
+// "%-7s%-4d%-12.4lf%-12.4lf%-12.4lf%-8.3lf%-4d%-10.3lf%-10.5lf".
 void sums_row(TextOut& op, const char* label, int df, double ssx, double sp, double ssy, double b,
               const Deviations& d) {
-  putf(op, "%-7s%-4d%-12.4lf%-12.4lf%-12.4lf%-8.3lf%-4d%-10.3lf%-10.5lf\n", label, df, shown(ssx),
-       shown(sp), shown(ssy), shown(b), d.df, shown(d.ss), shown(d.ms));
+  Row(op)
+      .text("%-7s", label)
+      .figure("%-4d", df)
+      .figure("%-12.4lf", shown(ssx))
+      .figure("%-12.4lf", shown(sp))
+      .figure("%-12.4lf", shown(ssy))
+      .figure("%-8.3lf", shown(b))
+      .figure("%-4d", d.df)
+      .figure("%-10.3lf", shown(d.ss))
+      .figure("%-10.5lf", shown(d.ms))
+      .end();
+}
+
+// The deviations of a difference between two models, with its F ratio:
+// "%-4d%-10.3lf%-10.5lf%8.2lf" after the label and its blanks.
+void difference_row(TextOut& op, const char* label, const Difference& d) {
+  Row(op)
+      .text(label)
+      .figure("%-4d", d.df)
+      .figure("%-10.3lf", shown(d.ss))
+      .figure("%-10.5lf", shown(d.ms))
+      .figure("%8.2lf", shown(d.f))
+      .end();
 }
 
 }  // namespace
@@ -30,21 +52,28 @@ void write_anova(TextOut& op, const Groups& g, const Totals& t, const Lines& l, 
              v.group[j]);
   }
   drawln(op, 80);
-  putf(op, "Total  %48s%-4d%-10.3lf%-10.5lf\n", "", v.total.df, shown(v.total.ss),
-       shown(v.total.ms));
+  Row(op)
+      .text("Total  %48s")
+      .figure("%-4d", v.total.df)
+      .figure("%-10.3lf", shown(v.total.ss))
+      .figure("%-10.5lf", shown(v.total.ms))
+      .end();
   drawln(op, 80);
   sums_row(op, "Pld W", v.plddf, t.pldssx, t.pldspxy, t.pldssy, l.b[2], v.pld);
   drawln(op, 90);
-  putf(op, "Difference between slops%31s%-4d%-10.3lf%-10.5lf%8.2lf\n", "", v.slopes.df,
-       shown(v.slopes.ss), shown(v.slopes.ms), shown(v.slopes.f));
+  difference_row(op, "Difference between slops                               ", v.slopes);
   drawln(op, 90);
-  putf(op, "Between%-4d%-12.4lf%-12.4lf%-12.4lf\n", v.nd, shown(t.ssbx), shown(t.spbxy),
-       shown(t.ssby));
+  Row(op)
+      .text("Between")
+      .figure("%-4d", v.nd)
+      .figure("%-12.4lf", shown(t.ssbx))
+      .figure("%-12.4lf", shown(t.spbxy))
+      .figure("%-12.4lf", shown(t.ssby))
+      .end();
   drawln(op, 80);
   sums_row(op, "W + B", t.totn - 1, t.totssx, t.totspxy, t.totssy, l.b[3], v.wb);
   drawln(op, 90);
-  putf(op, "Difference between corrected means%22s%-4d%-10.3lf%-10.5lf%8.2lf\n", "", v.means.df,
-       shown(v.means.ss), shown(v.means.ms), shown(v.means.f));
+  difference_row(op, "Difference between corrected means                      ", v.means);
   drawln(op, 90);
 }
 

@@ -213,4 +213,40 @@ void putf(TextOut& op, const char* format, ...) {
   op.put(line);
 }
 
+Row& Row::text(const char* format, const char* value) {
+  render(line_, format, value);
+  after_figure_ = false;
+  return *this;
+}
+
+void Row::add(const std::string& piece) {
+  if (after_figure_ && !line_.empty() && line_.back() != ' ' && !piece.empty() &&
+      piece.front() != ' ') {
+    line_ += ' ';
+  }
+  line_ += piece;
+  after_figure_ = true;
+}
+
+Row& Row::figure(const char* format, double value) {
+  std::string piece;
+  render(piece, format, value);
+  add(piece);
+  return *this;
+}
+
+Row& Row::figure(const char* format, int value) {
+  std::string piece;
+  render(piece, format, value);
+  add(piece);
+  return *this;
+}
+
+void Row::end() {
+  line_ += '\n';
+  op_.put(line_);
+  line_.clear();
+  after_figure_ = false;
+}
+
 }  // namespace eqreg

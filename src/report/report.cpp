@@ -13,25 +13,29 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   // A report that cannot be written is found out before the data are read.
   op.flush();
   Data d;
-  std::string note = read_groups(ip, choice, d, described);
+  // What a refusal adds about the counts as written.
+  const std::string counts = read_groups(ip, choice, d, described);
   std::optional<Results> usual;
   Results accurate;
   try {
-    // What the usual sums cannot carry, the sums about the origins decide.
+    // What the usual sums cannot carry, the accurate figures decide.
     try {
       usual = usual_results(d);
     } catch (const Fault&) {
     }
     accurate = accurate_results(d);
   } catch (const Fault& f) {
-    if (note.empty()) throw;
-    throw Fault(f.status(), f.what() + note);
+    if (counts.empty()) throw;
+    throw Fault(f.status(), f.what() + counts);
   }
   const bool alike = usual && prints_alike(*usual, accurate);
   const Results& r = alike ? *usual : accurate;
   write_anova(op, r.g, r.t, r.l, r.v);
   write_summary(op, r.g, r.t, r.l);
-  return alike ? std::string() : accurate_note(d, accurate, !usual);
+  const std::string note = note_of(d, choice, r, !alike, !usual);
+  if (note.empty()) return note;
+  write_note(op, note);
+  return "note: " + note;
 }
 
 }  // namespace eqreg

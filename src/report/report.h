@@ -20,8 +20,9 @@ namespace eqreg {
 // be analysed is refused with a data Fault once the heading is written.
 //
 // The tables come from the usual sums wherever every figure they print
-// agrees with the sums about the origins (accurate.h); otherwise from the
-// latter, and the note that says so is returned (else nothing).
+// agrees with the accurate figures (accurate.h); otherwise from the latter.
+// A note on how they were formed (note_of), where there is one, ends the
+// report and is returned as "note: " and its words (else nothing).
 std::string write_report(TextIn& ip, TextOut& op, Choice choice);
 
 // The heading, the data file's three description lines copied by `frelnf`
@@ -42,11 +43,18 @@ void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l
 // The line that ends a report whose analysis could not be carried out.
 void write_refusal(TextOut& op, const std::string& message);
 
-// The note for standard error when the report is formed from the sums about
-// the origins: why (the digits the usual sums lose), what was done (the
-// origins), and any error mean square taken as zero. `usual_failed` says
-// that the usual sums could not form the report at all.
-std::string accurate_note(const Data& d, const Results& accurate, bool usual_failed);
+// What the report and standard error say of how the figures were formed,
+// or nothing: when `accurate` (the figures `shown` are the accurate ones),
+// that they come from a more careful computation than the usual one, and
+// why, in the data's terms; and for an error mean square found zero, what
+// each F ratio then says. `usual_failed` says that the usual sums could not
+// form the report at all.
+std::string note_of(const Data& d, Choice choice, const Results& shown, bool accurate,
+                    bool usual_failed);
+
+// The note after the report's last rule: "Note:" and its words, wrapped at
+// 90 columns.
+void write_note(TextOut& op, const std::string& note);
 
 // A value as the report renders it: an IEEE negative zero carries no sign.
 inline double shown(double v) { return v == 0 ? 0.0 : v; }

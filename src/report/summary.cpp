@@ -3,6 +3,24 @@
 
 namespace eqreg {
 
+namespace {
+
+// "%15.3lf%15.3lf%15.5lf%15.5lf%12.6lf" after the row's label, `label`
+// filled with `name`.
+void line_row(TextOut& op, const char* label, const char* name, double xmn, double ymn, double a,
+              double b, double r) {
+  Row(op)
+      .text(label, name)
+      .figure("%15.3lf", shown(xmn))
+      .figure("%15.3lf", shown(ymn))
+      .figure("%15.5lf", shown(a))
+      .figure("%15.5lf", shown(b))
+      .figure("%12.6lf", shown(r))
+      .end();
+}
+
+}  // namespace
+
 void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l) {
   op.put("\n\n\n");
   drawln(op, 90);
@@ -10,11 +28,9 @@ void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l
   op.put("b           r\n");
   drawln(op, 90);
   for (std::size_t j = 0; j < 2; ++j) {
-    putf(op, "\t%-7s%15.3lf%15.3lf%15.5lf%15.5lf%12.6lf\n", g[j].source.c_str(), shown(g[j].xmn),
-         shown(g[j].ymn), shown(l.a[j]), shown(l.b[j]), shown(l.r[j]));
+    line_row(op, "\t%-7s", g[j].source.c_str(), g[j].xmn, g[j].ymn, l.a[j], l.b[j], l.r[j]);
   }
-  putf(op, "\tPOOLED %15.3lf%15.3lf%15.5lf%15.5lf%12.6lf\n", shown(t.totxmn), shown(t.totymn),
-       shown(l.a[3]), shown(l.b[3]), shown(l.r[3]));
+  line_row(op, "\tPOOLED ", "", t.totxmn, t.totymn, l.a[3], l.b[3], l.r[3]);
   drawln(op, 90);
 }
 

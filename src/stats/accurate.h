@@ -1,23 +1,48 @@
-// The sums about origins: the accurate companion of the usual sums.
+// The accurate companion of the usual sums.
 //
 // The usual sums, raw sums of squares and products less their correction
 // factors, lose as many digits as the values of a variable have in common:
 // Julian dates an hour apart, map coordinates, readings on a large offset.
-// The same formulas run over the values taken about an origin near the data
-// keep the digits of the spread. So each group's transformed pairs are kept
-// as they are read, and when the group is complete they are summed again,
-// as deviations from the group's origin (its mean by the usual sums):
+// And every error sum of squares of the usual analysis, SS-Y less SP*SP/SS-X,
+// is a difference of two nearly equal numbers where a line fits its points
+// closely (calibration data), or where two groups far apart lie on nearly
+// one line. So each group's transformed pairs are kept as they are read,
+// and the accurate figures are formed from them in two steps.
 //
-//     dx = x - ox,  dy = y - oy   (each rounded to double, as stored)
+// 1. When the group is complete its pairs are summed again as deviations
+//    from the group's origin (its mean by the usual sums):
 //
-// and added into a second set of the group's five sums. From there `combine`
-// and `analyse` run as for the usual sums. The between-group and total sums
-// need one origin for both groups, the first group's: the second group's
-// raw sums are moved to it (`moved`). Only the means and the intercepts are
-// moved back to the data's own units (`move_back`).
+//        dx = x - ox,  dy = y - oy   (each rounded to double, as stored)
+//
+//    into a second set of the group's five sums, which give its corrected
+//    sums, means and line.
+//
+// 2. When both groups are complete, the residuals of each group from its own
+//    line, about its centre c (the origin plus the mean deviation, kept as
+//    the two doubles), are summed where that line fits closely:
+//
+//        e = (y - cy) - b (x - cx),  A = sum e*e,  B = sum e,  C = sum e*(x - cx),
+//        D = sum (x - cx)
+//
+//    (else A is SS-Y - SP*SP/SS-X, and B = C = D = 0). Every other line is
+//    the group's line moved by a slope and an offset, so its residuals'
+//    sums follow from these exactly: the pooled line's and the line of all
+//    data combined, each then fitted by its normal equations from those
+//    sums, which puts right what the rounding of its slope and centre left
+//    (B and C do the same for the group's own line). The sums between the
+//    groups come from the differences of their means (n0 n1 / (n0 + n1) *
+//    dx * dy for the means' differences dx, dy), the totals as pooled plus
+//    between, and the two test sums from their closed forms:
+//
+//        slopes:          (b1 - b0)^2 * ssx0 * ssx1 / (ssx0 + ssx1)
+//        corrected means: (dy - bw dx)^2 / (1/n0 + 1/n1 + dx^2 / pldssx)
+//
+//    These are identities of the exact quantities; formed so, no figure is a
+//    difference of two nearly equal sums.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "stats/sums.h"
 #include "stats/tests.h"
@@ -36,22 +61,28 @@ struct Origin {
 };
 using Origins = std::array<Origin, 2>;
 
-// What rounding the group's values to doubles puts into a residual, from
-// the sums of their squares: rx = u^2 sum X*X, ry = u^2 sum Y*Y with
-// u = 2^-53, half a unit in the last place of a double at most relative to
-// the value. (Scaled so that they stay in range where the squares do not.)
+// What rounding the written values to doubles (or taking their
+// logarithms) can put into the residuals of a group: the sums of the
+// squares of each value's own rounding, rx = sum rX*rX and ry = sum rY*rY,
+// with rV = u|v| for a value as read and rV = u(1 + 2|v|) for a stored
+// logarithm (u = 2^-53, half a unit in the last place relative to the
+// value; the argument's rounding moves its logarithm by u, the logarithm's
+// own rounding by a unit in its last place at most). A residual from a line
+// of slope b moves by at most rY + |b| rX, so a sum of squared residuals by
+// at most 2 (ry + b^2 rx).
 struct Rounding {
   double rx = 0;
   double ry = 0;
 };
 
 // Both groups as read: the usual sums, the sums about each group's origin,
-// the origins and the rounding of the values.
+// the origins, the rounding of the values and the pairs themselves.
 struct Data {
   Groups usual;
   Groups about;
   Origins origin;
   std::array<Rounding, 2> rounding;
+  std::array<std::vector<Pair>, 2> pairs;
 };
 
 // The origin of a group: the mean of its usual sums where that is a number,
@@ -62,25 +93,23 @@ Origin origin_of(const Group& usual);
 void add_about(Group& g, const Origin& o, const Pair* from, const Pair* to);
 
 // The rounding of a group's values, from its sums about `o` (read, not yet
-// corrected).
-Rounding rounding_of(const Group& about, const Origin& o);
+// corrected); `logx` (`logy`) says that X (Y) is a stored logarithm.
+Rounding rounding_of(const Group& about, const Origin& o, bool logx, bool logy);
 
-// The raw sums of a group about `to`, from its raw sums about `from`.
-Group moved(const Group& g, const Origin& from, const Origin& to);
-
-// The report's quantities from the sums about the origins: the same
-// formulas as the usual ones, with each error sum of squares that lies
-// within its rounding bound taken as zero, then the means and intercepts
-// moved back to the data's units. The checks of the quantities refuse, with
-// a data Fault, what the arithmetic cannot carry.
+// The report's quantities by the two steps above, then the means and
+// intercepts moved back to the data's units. An error sum of squares within
+// what the rounding of the values can produce is taken as zero; a test
+// whose error is zero has F = 0 where its own sum of squares is within that
+// rounding too (the lines coincide), else F = +infinity. The checks of the
+// quantities refuse, with a data Fault, what the arithmetic cannot carry.
 Results accurate_results(const Data& d);
 
 // The report's quantities from the usual sums, checked as above.
 Results usual_results(const Data& d);
 
 // How far the usual sums cancel on these data: the largest ratio of a raw
-// sum, or of a correction factor, to its corrected sum (by the sums about
-// the origins); log10 of it is the number of digits the usual sums lose. At
+// sum, or of a correction factor, to its corrected sum (by the accurate
+// figures); log10 of it is the number of digits the usual sums lose. At
 // least 1; infinite where a corrected sum is zero or a usual sum no number.
 double cancellation(const Data& d, const Results& accurate);
 

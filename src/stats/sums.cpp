@@ -69,21 +69,39 @@ void check_spread(const Group& g, const char* var, double raw, double cf, double
   }
 }
 
-// Slope and correlation of one line; the product under the root is rounded
-// to double first, and must be a normal double for r to mean anything.
+}  // namespace
+
 void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of) {
   b = store(X(sp) / sx);
   double p = store(X(sx) * sy);
-  const Range range = range_of(p);
-  if (range != Range::normal) {
+  if (range_of(p) == Range::normal) {
+    r = store(X(sp) / msqrt(p));
+    return;
+  }
+  // Wide or narrow values: each root on its own, where both are normal.
+  const double rx = store(xsqrt(sx));
+  const double ry = store(xsqrt(sy));
+  const double root = store(X(rx) * ry);
+  const Range range = range_of(root);
+  if (range != Range::normal || root == 0) {
     throw arithmetic_fault("the product of SS-X and SS-Y of " + of + " is " +
-                           (range == Range::below ? "below the normal range" : "beyond the range") +
+                           (range == Range::beyond ? "beyond the range" : "below the normal range") +
                            " of a double");
   }
-  r = store(X(sp) / msqrt(p));
+  r = store(X(sp) / root);
 }
 
-}  // namespace
+void fitgroup(Group& gj, Lines& l, std::size_t j) {
+  const double rawx = gj.ssx, rawy = gj.ssy;
+  gj.ssx = store(X(gj.ssx) - gj.cfx);
+  gj.ssy = store(X(gj.ssy) - gj.cfy);
+  gj.spxy = store(X(gj.spxy) - gj.cfxy);
+  check_spread(gj, "X", rawx, gj.cfx, gj.ssx, gj.xvar);
+  check_spread(gj, "Y", rawy, gj.cfy, gj.ssy, gj.yvar);
+
+  fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j], "group \"" + gj.source + "\"");
+  l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);
+}
 
 void combine(Groups& g, Totals& t, Lines& l) {
   const Groups raw = g;
@@ -104,15 +122,7 @@ void combine(Groups& g, const Groups& across, Totals& t, Lines& l) {
     t.totx = store(X(aj.xt) + t.totx);
     t.toty = store(X(aj.yt) + t.toty);
 
-    const double rawx = gj.ssx, rawy = gj.ssy;
-    gj.ssx = store(X(gj.ssx) - gj.cfx);
-    gj.ssy = store(X(gj.ssy) - gj.cfy);
-    gj.spxy = store(X(gj.spxy) - gj.cfxy);
-    check_spread(gj, "X", rawx, gj.cfx, gj.ssx, gj.xvar);
-    check_spread(gj, "Y", rawy, gj.cfy, gj.ssy, gj.yvar);
-
-    fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j], "group \"" + gj.source + "\"");
-    l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);
+    fitgroup(gj, l, j);
 
     t.pldssx = store(X(gj.ssx) + t.pldssx);
     t.pldssy = store(X(gj.ssy) + t.pldssy);

@@ -78,10 +78,21 @@ inline void addsums(Group& g, double x, double y) {
 // End of a group: its correction factors and means.
 void endgroup(Group& g);
 
-// When both groups are read: corrects each group's sums (refusing, with a
-// data Fault, a group whose spread of X or Y the arithmetic lost), fits its
-// line, and forms the pooled, between-group and total sums, the pooled
-// slope, the line of all data combined and the grand means.
+// One group's own part once both groups are read: its sums corrected
+// (refusing, with a data Fault, a group whose spread of X or Y the
+// arithmetic lost) and its line fitted into slot j of `l`.
+void fitgroup(Group& g, Lines& l, std::size_t j);
+
+// Slope and correlation of one line from its corrected sums: b = sp/sx,
+// r = sp/sqrt(sx*sy), the product under the root rounded to double first.
+// Where that product leaves the range of a double, r = sp/(sqrt(sx)*sqrt(sy)),
+// so that r is refused only where it cannot be formed. `of` names the line
+// in a refusal.
+void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of);
+
+// When both groups are read: fits each group (fitgroup), and forms the
+// pooled, between-group and total sums, the pooled slope, the line of all
+// data combined and the grand means.
 //
 // The group's own sums in `g` give its corrected sums and its line; the
 // raw sums in `across`, taken about one origin for both groups, give the

@@ -10,18 +10,7 @@
 
 namespace eqreg {
 
-namespace {
-
-// An error sum of squares within its rounding bound is taken as zero.
-bool within(double& ss, double bound) {
-  if (!(bound > 0) || !(std::fabs(ss) <= bound)) return false;
-  ss = 0.0;
-  return true;
-}
-
-}  // namespace
-
-Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
+Anova analyse(const Groups& g, const Totals& t) {
   Anova v;
   double resss = 0.0;
   count resdf = 0;
@@ -41,7 +30,7 @@ Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
 
   // Deviations from the separate lines; their mean square is the error
   // mean square of the test for slopes.
-  v.resss_rounding = within(resss, bounds.resss);
+  if (resss == 0) v.resss_zero = Zero::exact;
   double resms = store(X(resss) / resdf);
   v.total = {resdf, resss, resms};
   const double ems1 = resms;  // the error mean square for slopes
@@ -50,7 +39,7 @@ Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds) {
   v.plddf = plddf;
   count resdf1 = static_cast<count>(plddf - 1);
   double resss1 = store(X(t.pldssy) - X(t.pldspxy) * t.pldspxy / t.pldssx);
-  v.resss1_rounding = within(resss1, bounds.resss1);
+  if (resss1 == 0) v.resss1_zero = Zero::exact;
   resms = store(X(resss1) / resdf1);
   v.pld = {resdf1, resss1, resms};
   const double ems2 = resms;  // the error mean square for corrected means
@@ -128,7 +117,7 @@ void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova
                                       {v.pld.ms, "the deviations MS", pld},
                                       {v.slopes.ss, "SS", slopes},
                                       {v.slopes.ms, "MS", slopes},
-                                      {v.slopes.f, "F", slopes},
+
                                       {t.ssbx, "SS-X", between},
                                       {t.spbxy, "SP", between},
                                       {t.ssby, "SS-Y", between},
@@ -144,8 +133,10 @@ void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova
                                       {v.wb.ms, "the deviations MS", every},
                                       {v.means.ss, "SS", means},
                                       {v.means.ms, "MS", means},
-                                      {v.means.f, "F", means},
                                   });
+  // A test whose error is zero has F = 0 or +infinity by its rule.
+  if (v.resss_zero == Zero::none) reported.push_back({v.slopes.f, "F", slopes});
+  if (v.resss1_zero == Zero::none) reported.push_back({v.means.f, "F", means});
   for (const Reported& r : reported) finite(r.v, r.name, r.of);
 }
 

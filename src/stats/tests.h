@@ -19,8 +19,16 @@ struct Difference {
   count df = 0;
   double ss = 0;
   double ms = 0;  // dvms
-  double f = 0;   // ms over the error mean square; 0 when that is exactly 0
+  double f = 0;   // ms over the error mean square (see Zero)
 };
+
+// How an error sum of squares of a test came to be zero: not at all; as
+// computed; or taken as zero, lying within what the rounding of the values
+// can produce. A test whose error is zero has no ratio to form: its F is 0
+// where its own sum of squares is zero as well (the usual sums' rule, and
+// the accurate figures' where that sum lies within the rounding too), and
+// +infinity where the accurate figures find it clearly above.
+enum class Zero { none, exact, rounding };
 
 // The quantities of the analysis-of-variance table, row by row.
 struct Anova {
@@ -43,33 +51,38 @@ struct Anova {
   // Difference between corrected means: nd, dvss-resss1,
   // dvms = (dvss-resss1)/nd, f[2] = dvms / (resss1/resdf1).
   Difference means;
-  // Whether resss (resss1) lay within its rounding bound and was taken as
-  // zero, so that the F ratio for slopes (corrected means) is reported as 0.
-  bool resss_rounding = false;
-  bool resss1_rounding = false;
+  // Whether resss (the error of the test for slopes) and resss1 (of the
+  // test for corrected means) are zero, and how.
+  Zero resss_zero = Zero::none;
+  Zero resss1_zero = Zero::none;
 };
 
-// What rounding alone can leave in resss and in resss1 (see accurate.h): an
-// error sum of squares no larger than its bound is taken as zero. The usual
-// sums have no such bounds (0): their test keeps an exact zero only.
-struct Bounds {
-  double resss = 0;
-  double resss1 = 0;
+// Forms the table from the corrected sums of `combine` by the usual
+// formulas; an error mean square of exactly zero gives F = 0.
+Anova analyse(const Groups& g, const Totals& t);
+
+// How the figures were formed, for the note that goes with them: which of
+// the usual error sums of squares cancel, by the ratio of SS-Y to the error
+// sum (at least 1; infinite where the error sum is not positive).
+struct Formed {
+  double groups = 1;    // the larger of the two groups' own lines
+  double pooled = 1;    // the pooled line (resss1)
+  double combined = 1;  // the line of all data combined (the "W + B" row)
+  bool residuals = false;  // the error sums come from the residuals of the pairs
 };
 
-// Forms the table from the corrected sums of `combine`.
-Anova analyse(const Groups& g, const Totals& t, const Bounds& bounds = {});
-
-// Everything the report prints, from one set of sums.
+// Everything the report prints, from one set of sums, and how it was formed.
 struct Results {
   Groups g;
   Totals t;
   Lines l;
   Anova v;
+  Formed formed;
 };
 
 // Refuses results that the arithmetic could not carry: a quantity to be
-// reported that is beyond the range of a double or in its subnormal range.
+// reported that is beyond the range of a double or in its subnormal range
+// (an F of a test whose error is zero aside: it is 0 or +infinity).
 void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova& v);
 
 }  // namespace eqreg

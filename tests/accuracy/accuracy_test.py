@@ -13,7 +13,11 @@ that begins "eqreg: note: ". Every figure of its report must be the exact
 figure of the values as stored (rational arithmetic on the doubles, or on
 the stored logarithms) within its printed precision; the F ratios and the
 slopes must also be those of the written decimals. Where the data lie
-exactly on their lines, the F ratio of that test is 0.
+exactly on their lines, the F ratio of that test is 0 where its own sum of
+squares is zero too, else inf. The data sets of datasets.close_fits() (lines
+that fit very closely, groups far apart on one line, the NIST set Norris,
+data exactly on lines) must give status 0 and every figure right, with a
+note or none.
 
 The moderate data of datasets.well_conditioned() and every example under
 every choice must give status 0 and nothing on standard error.
@@ -51,10 +55,14 @@ def exact_of(exact, name):
     return float(exact[name[:-2] if name.endswith("_5") else name])
 
 
-def agrees(shown, value, decimals, slack=0.0):
+def agrees(shown, value, decimals, slack=0.0, units=0.5001):
     """A printed figure is the exact value rounded to its decimals (a tie, or
-    the doubles' own rounding of the data, may move it to a neighbour)."""
-    return abs(shown - value) <= UNIT[decimals] * 0.5001 + slack * abs(value) + 1e-12
+    the doubles' own rounding of the data, may move it to a neighbour); the
+    usual report's figures may lie one unit of their last digit from it, as
+    the rule that keeps that report lets them."""
+    if math.isinf(value) or math.isinf(shown):
+        return shown == value
+    return abs(shown - value) <= UNIT[decimals] * units + slack * abs(value) + 1e-12
 
 
 def run(program, folder, text, choice):
@@ -65,6 +73,55 @@ def run(program, folder, text, choice):
     done = subprocess.run(program, cwd=folder, input=f"d.dat r.txt {choice}\n".encode(),
                           capture_output=True, timeout=60, env={"LC_ALL": "C"})
     return done.returncode, done.stderr.decode("latin-1"), report.read_bytes()
+
+
+def check_figures(name, groups, choice, errors, report, failures):
+    """Every printed figure against the exact figures of the stored values
+    (and F and b against those of the written decimals); returns how many
+    were checked."""
+    checked = 0
+    units = 0.5001 if "careful computation" in errors else 1.0001
+    shown = datasets.printed(report)
+    stored = datasets.exact(groups, choice, as_double=True)
+    written = datasets.exact(groups, choice)
+    # Data exactly on their lines (as written): that test's error is zero,
+    # its F 0 or inf by whether its own sum is zero too, and its deviation
+    # sums are rounding residue, not figures to check.
+    on_lines = {"f1": written["resss"] == 0, "f2": written["resss1"] == 0}
+    for fig, value in shown.items():
+        d = decimals_of(fig)
+        if fig in on_lines and on_lines[fig]:
+            if value != written[fig] or "error mean square" not in errors:
+                failures.append(f"{name}: {fig} prints {value}, and the data lie on "
+                                f"their lines (F {written[fig]}): {errors!r}")
+            continue
+        if (on_lines["f1"] and fig in SEPARATE) or (on_lines["f2"] and fig in POOLED):
+            continue
+        want = exact_of(stored, fig)
+        if not agrees(value, want, d, slack=1e-9, units=units):
+            failures.append(f"{name}: {fig} prints {value}, the stored values give {want}")
+        if fig.startswith(("f", "b")):
+            want = exact_of(written, fig)
+            if not agrees(value, want, d, slack=1e-7, units=units):
+                failures.append(f"{name}: {fig} prints {value}, the written data give {want}")
+        checked += 1
+    return checked
+
+
+def check_note(name, groups, choice, errors, failures):
+    """The note's count of the digits the usual computation loses."""
+    if "careful computation" not in errors:
+        return
+    lost = datasets.digits_lost(groups, choice)
+    m = re.search(r"losing (all of its 16 digits|(\d+\.\d) of its 16 digits)", errors)
+    if lost == math.inf or lost >= 1e16:
+        ok = m is not None and m.group(1) == "all of its 16 digits"
+    else:
+        ok = m is not None and m.group(2) is not None and abs(
+            float(m.group(2)) - math.log10(lost)) <= 0.051
+    if not ok:
+        failures.append(f"{name}: the note counts the digits lost wrongly: {errors!r}, "
+                        f"the ratio is {float(lost):.4g}")
 
 
 def main():
@@ -81,41 +138,18 @@ def main():
             if status != 0 or not errors.startswith("eqreg: note: ") or errors.count("\n") != 1:
                 failures.append(f"{name}: status {status}, standard error {errors!r}")
                 continue
-            # The note's count of digits lost, log10 of the largest ratio of
-            # a raw sum to its corrected sum, to one decimal.
-            ratio = datasets.cancellation(groups, choice)
-            m = re.search(r"lose (all their digits|(\d+\.\d) of their 16 digits)", errors)
-            if ratio == math.inf or ratio >= 1e16:
-                ok = m is not None and m.group(1) == "all their digits"
-            else:
-                ok = m is not None and m.group(2) is not None and abs(
-                    float(m.group(2)) - math.log10(ratio)) <= 0.051
-            if not ok:
-                failures.append(f"{name}: the note counts the digits lost wrongly: {errors!r}, "
-                                f"the ratio is {float(ratio):.4g}")
-            shown = datasets.printed(report)
-            stored = datasets.exact(groups, choice, as_double=True)
-            written = datasets.exact(groups, choice)
-            # Data exactly on their lines: that test's F is 0, and its
-            # deviation sums are rounding residue, not figures to check.
-            on_lines = {"f1": written["resss"] == 0, "f2": written["resss1"] == 0}
-            for fig, value in shown.items():
-                d = decimals_of(fig)
-                if fig in on_lines and on_lines[fig]:
-                    if value != 0 or "taken as zero" not in errors:
-                        failures.append(f"{name}: {fig} prints {value}, and the data lie on "
-                                        f"their lines: {errors!r}")
-                    continue
-                if (on_lines["f1"] and fig in SEPARATE) or (on_lines["f2"] and fig in POOLED):
-                    continue
-                want = exact_of(stored, fig)
-                if not agrees(value, want, d, slack=1e-9):
-                    failures.append(f"{name}: {fig} prints {value}, the stored values give {want}")
-                if fig.startswith(("f", "b")):
-                    want = exact_of(written, fig)
-                    if not agrees(value, want, d, slack=1e-7):
-                        failures.append(f"{name}: {fig} prints {value}, the written data give {want}")
-                checked += 1
+            check_note(name, groups, choice, errors, failures)
+            checked += check_figures(name, groups, choice, errors, report, failures)
+        # Close fits and groups on one line far apart: a note or none, but
+        # every figure right.
+        for name, (groups, choice) in datasets.close_fits().items():
+            status, errors, report = run(program, folder, datasets.text_of(groups), choice)
+            if status != 0 or errors.count("\n") > 1 or (errors and not errors.startswith(
+                    "eqreg: note: ")):
+                failures.append(f"{name}: status {status}, standard error {errors!r}")
+                continue
+            check_note(name, groups, choice, errors, failures)
+            checked += check_figures(name, groups, choice, errors, report, failures)
         controls = {name: (datasets.text_of(groups), choice)
                     for name, (groups, choice) in datasets.well_conditioned().items()}
         for data in sorted(examples.glob("*.dat")):

@@ -147,6 +147,78 @@ def ill_conditioned():
     return sets
 
 
+NORRIS = """0.1 0.2 338.8 337.4 118.1 118.2 888.0 884.6 9.2 10.1 228.1 226.5 668.5 666.3
+998.5 996.3 449.1 448.6 778.9 777.0 559.2 558.2 0.3 0.4 0.1 0.6 778.1 775.5 668.8 666.9
+339.3 338.0 448.9 447.5 10.8 11.6 557.7 556.0 228.3 228.1 998.0 995.8 888.8 887.6
+119.6 120.2 0.3 0.3 0.6 0.3 557.6 556.8 339.3 339.1 888.0 887.2 998.5 999.0 778.9 779.0
+10.2 11.1 117.6 118.3 228.9 229.2 668.4 669.1 449.2 448.9 0.2 0.5""".split()
+# The NIST reference data set Norris (one variable), pairs of y then x.
+NORRIS_PAIRS = [(NORRIS[i + 1], NORRIS[i]) for i in range(0, len(NORRIS), 2)]
+# Its certified line: slope, intercept, residual standard deviation.
+NORRIS_CERTIFIED = (1.00211681802045, -0.262323073774029, 0.884796396144373)
+
+
+def close_fits():
+    """Lines that fit very well, with real noise, and groups far apart on
+    one line: name -> (groups, choice). Their figures are checked against
+    exact arithmetic; a note may or may not come with them."""
+    rnd = random.Random(20)
+    sets = {}
+    sets["example_near_exact"] = ([
+        ("ONE", [("0", "7.00000038832"), ("1", "9.99999981624"), ("2", "12.99999990583"),
+                 ("3", "16.00000013974"), ("4", "18.99999969256"), ("5", "21.99999995190")]),
+        ("TWO", [("0", "7.00000023272"), ("1", "10.00000078777"), ("2", "13.00000130431"),
+                 ("3", "16.00000145885"), ("4", "19.00000282316"), ("5", "22.00000309915")]),
+    ], 4)
+    sets["example_far_apart"] = ([
+        ("ONE", [("0.0387", "5.07746"), ("0.7046", "6.40914"), ("0.2570", "5.51402"),
+                 ("0.2934", "5.58675"), ("0.1754", "5.35086"), ("0.2284", "5.45676")]),
+        ("TWO", [("10000.5594", "20006.11882"), ("10000.2802", "20005.56033"),
+                 ("10000.9174", "20006.83473"), ("10000.2692", "20005.53841"),
+                 ("10000.4457", "20005.89147"), ("10000.3688", "20005.73759")]),
+    ], 4)
+    # Near-exact lines: noise from 1e-5 to 1e-10 of the range of Y, the two
+    # groups' slopes and levels apart by a few standard errors, so that both
+    # F ratios are moderate.
+    for n in (50, 400, 3000):
+        for noise in (1e-5, 1e-7, 1e-10):
+            xs = [rnd.uniform(0, 10) for _ in range(n)]
+            sd = 30 * noise
+            se_b = sd / math.sqrt(n * 100 / 12)
+            groups = []
+            for j, name in enumerate(("A", "B")):
+                a, b = 7 + j * 3 * sd, 3 + j * 2.5 * se_b
+                groups.append((name, [(f"{x:.6f}", f"{a + b * x + rnd.gauss(0, sd):.15g}")
+                                      for x in xs]))
+            sets[f"near_exact_{n}_{noise:g}"] = (groups, 4)
+    # Two groups on one line, far apart in X: slope 2, noise 0.01.
+    for apart in (1e4, 1e5):
+        for n in (6, 60, 600):
+            groups = []
+            for j, name in enumerate(("NEAR", "FAR")):
+                xs = [j * apart + rnd.random() for _ in range(n)]
+                groups.append((name, [(f"{x:.4f}", f"{5 + 2 * x + rnd.gauss(0, 0.01):.5f}")
+                                      for x in xs]))
+            sets[f"one_line_{n}_{apart:g}"] = (groups, 4)
+    # The same logged: log Y on log X near one power law.
+    xs = [rnd.uniform(1, 100) for _ in range(200)]
+    sets["near_exact_log_log"] = ([
+        (name, [(f"{x:.9g}", f"{math.exp(0.5 + 1.5 * math.log(x) + j * 2e-9 + rnd.gauss(0, 1e-9)):.15g}")
+                for x in xs]) for j, name in enumerate(("A", "B"))], 1)
+    # The NIST set Norris in both groups.
+    sets["norris_twice"] = ([("N1", NORRIS_PAIRS), ("N2", NORRIS_PAIRS)], 4)
+    # Exactly on lines: two parallel lines (y = 2x and y = 2x + 1), one line
+    # in both groups, two crossing lines.
+    xs = [str(k) for k in range(1, 9)]
+    sets["exact_parallel"] = ([("A", [(x, str(2 * int(x))) for x in xs]),
+                               ("B", [(x, str(2 * int(x) + 1)) for x in xs])], 4)
+    sets["exact_one_line"] = ([("A", [(x, str(2 * int(x))) for x in xs]),
+                               ("B", [(x, str(2 * int(x))) for x in xs[2:]])], 4)
+    sets["exact_crossing"] = ([("A", [(x, str(2 * int(x))) for x in xs]),
+                               ("B", [(x, str(20 - int(x))) for x in xs])], 4)
+    return sets
+
+
 def well_conditioned(count=40, seed=5):
     """Moderate data as people have them: short decimals, no offset."""
     rnd = random.Random(seed)
@@ -264,7 +336,9 @@ def exact(groups, choice, as_double=False):
     resdf1 = resdf + 1
     f["resss"], f["resss1"], f["b2"] = resss, resss1, pxy / px
     f["slopes_ss"] = resss1 - resss
-    f["f1"] = 0 if resss == 0 else (resss1 - resss) / (resss / resdf)
+    # A zero error: F is 0 where the test's own sum is zero too, else infinite.
+    f["f1"] = (0 if resss1 == resss else math.inf) if resss == 0 else (
+        (resss1 - resss) / (resss / resdf))
     every = [p for g in data for p in g]
     n = len(every)
     sx = sum(x for x, _ in every)
@@ -280,8 +354,30 @@ def exact(groups, choice, as_double=False):
     f["r3"] = txy / sqrt_of(txx * tyy)
     wb = tyy - txy * txy / txx
     f["means_ss"] = wb - resss1
-    f["f2"] = 0 if resss1 == 0 else (wb - resss1) / (resss1 / resdf1)
+    f["f2"] = (0 if wb == resss1 else math.inf) if resss1 == 0 else (
+        (wb - resss1) / (resss1 / resdf1))
+    f["wb"] = wb
     return f
+
+
+def digits_lost(groups, choice):
+    """How far the usual computation cancels, exactly on the stored values:
+    the largest ratio of a group's raw sum of squares to its corrected sum,
+    times the largest ratio of SS-Y to an error sum (infinite where that is
+    zero)."""
+    data = values(groups, choice, as_double=True)
+    f = exact(groups, choice, as_double=True)
+    offsets = Fraction(1)
+    for j, g in enumerate(data):
+        offsets = max(offsets, sum(x * x for x, _ in g) / f[f"ssx{j}"],
+                      sum(y * y for _, y in g) / f[f"ssy{j}"])
+    worst = Fraction(1)
+    for ssy, err in ((f["ssy0"], f["dvss0"]), (f["ssy1"], f["dvss1"]),
+                     (f["ssy0"] + f["ssy1"], f["resss1"]), (f["totssy"], f["wb"])):
+        if err <= 0:
+            return math.inf
+        worst = max(worst, ssy / err)
+    return offsets * worst
 
 
 # ------------------------------------------------------------------ the report's figures
@@ -295,12 +391,15 @@ def fields(text, *layout):
     out = []
     pos = 0
     for width, decimals in layout:
-        pattern = r" *(-?\d+)" if decimals is None else r" *(-?\d+\.\d{%d})" % decimals
+        pattern = r" *(-?\d+)" if decimals is None else r" *(-?\d+\.\d{%d}|inf)" % decimals
         m = re.compile(pattern).match(text, pos)
         token = m.group(1)
         start = m.start(1)
         out.append(int(token) if decimals is None else float(token))
+        # A figure as wide as its field, or wider, is followed by one blank.
         pos = start + max(len(token), abs(width)) if width < 0 else max(m.end(1), pos + width)
+        if len(token) >= abs(width) and text[pos:pos + 1] == " ":
+            pos += 1
     return out
 
 
