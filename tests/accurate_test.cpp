@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,15 +178,13 @@ TEST(UsualReport, IsReplacedWithANoteWhereItsFiguresDiffer) {
     text += "2460000." + std::to_string(1 + 2 * i) + " " + std::to_string(i * i) + "\n";
   text += "B 4\n2460000.2 1\n2460000.4 2\n2460000.6 2\n2460000.8 5\n";
   Written w = written(text, 4);
-  EXPECT_EQ(w.note.rfind("note: the figures come from a careful computation and are right", 0),
-            0u)
+  EXPECT_EQ(w.note.rfind("note: the figures come from a careful computation and are right", 0), 0u)
       << w.note;
   EXPECT_NE(w.note.find("as the values are large beside their spread"), std::string::npos)
       << w.note;
   // The centres, to at most 10 digits: each group's mean by the usual sums
   // (A's is stored as 2460000.5000000005).
-  EXPECT_NE(w.note.find("X = 2460000.5, Y = 6 (A); X = 2460000.5, Y = 2.5 (B)."),
-            std::string::npos)
+  EXPECT_NE(w.note.find("X = 2460000.5, Y = 6 (A); X = 2460000.5, Y = 2.5 (B)."), std::string::npos)
       << w.note;
   // The report: the accurate tables, then the same words after "Note:",
   // wrapped within 90 columns.
@@ -222,21 +221,28 @@ TEST(UsualReport, KeepsItsBytesAndGetsANoteWhenAnErrorIsExactlyZero) {
 
 // ---------------------------------------------------------------- the comparison
 
-TEST(Comparison, AFigureAgreesWithinOneUnitOfItsLastDigitOrAPartInABillion) {
+TEST(Comparison, AFigureAgreesWithinHalfAUnitOfItsLastDigitOrHalfAPartInABillion) {
   // F for slopes prints with 2 decimals, SS-X of the first group with 4.
+  // Within half a unit, the usual figure as printed lies within one unit of
+  // the accurate one: 28.3449 (printed 28.34) is 0.0075 from 28.3524, and
+  // printed it would be 0.0124 from it.
   struct Case {
     double f_usual, f_accurate, ssx_usual, ssx_accurate;
     bool alike;
   };
+  const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {1.00, 1.00, 5, 5, true},
-      {1.01, 1.00, 5, 5, true},       // one unit of 0.01
-      {1.0102, 1.00, 5, 5, false},    // beyond it
-      {1.00, 1.00, 5.0001, 5, true},  // one unit of 0.0001
-      {1.00, 1.00, 5.00011, 5, false},
-      {1e12 + 900, 1e12, 5, 5, true},  // 9e-10 of it
-      {1e12 + 1100, 1e12, 5, 5, false},
+      {1.005, 1.00, 5, 5, true},  // half a unit of 0.01
+      {28.3449, 28.3524, 5, 5, false},
+      {1.0052, 1.00, 5, 5, false},     // beyond it
+      {1.00, 1.00, 5.00005, 5, true},  // half a unit of 0.0001
+      {1.00, 1.00, 5.000051, 5, false},
+      {1e12 + 450, 1e12, 5, 5, true},  // 4.5e-10 of it
+      {1e12 + 550, 1e12, 5, 5, false},
       {std::nan(""), 1.00, 5, 5, false},  // no number never agrees
+      {0.0, inf, 5, 5, false},            // an F of 0 where the accurate one is inf
+      {inf, inf, 5, 5, true},
   };
   for (const Case& c : cases) {
     Results a{}, u{};

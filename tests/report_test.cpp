@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -712,17 +712,20 @@ TEST(Rendering, NumbersAreFixedPointCorrectlyRoundedAndNeverCut) {
        group_head + "12345.678 3   0.250     0.12500   "},
       {"a count of 1000 fills its field", [](Tables& s) { s.g[0].n = 1001; }, 7,
        "A      1000 1.0000      2.0000      3.0000      0.500   " + group_tail},
-      {"two wide figures in a row, each apart", [](Tables& s) {
+      {"two wide figures in a row, each apart",
+       [](Tables& s) {
          s.g[0].ssx = 12345678.25;
          s.g[0].spxy = -23456789.5;
-       }, 7, "A      4   12345678.2500 -23456789.5000 3.0000      0.500   " + group_tail},
+       },
+       7, "A      4   12345678.2500 -23456789.5000 3.0000      0.500   " + group_tail},
       {"a right-justified figure as wide as its field stays apart from the one before",
        [](Tables& s) {
          s.g[0].ymn = 7516493.252;
          s.l.a[0] = -13619012.27533;
        },
-       28, "\tA      " + std::string(10, ' ') + "1.000    7516493.252 -13619012.27533" +
-               "        0.50000    0.750000"},
+       28,
+       "\tA      " + std::string(10, ' ') + "1.000    7516493.252 -13619012.27533" +
+           "        0.50000    0.750000"},
       {"a small negative mean square", [](Tables& s) { s.v.group[0].ms = -0.000001; }, 7,
        group_head + "0.500   3   0.250     -0.00000  "},
       {"an F of 0", [](Tables& s) { s.v.slopes.f = 0; }, 14, slopes_head + "    0.00"},

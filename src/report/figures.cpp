@@ -19,8 +19,13 @@ bool prints_alike(const Results& usual, const Results& accurate) {
       return;
     }
     const double d = std::fabs(t - a[i]);
-    // One unit as a double is a shade off the decimal unit: allow for it.
-    if (!(d <= unit[decimals] * (1 + 0x1p-40) || d <= 1e-9 * std::fabs(a[i]))) alike = false;
+    // Within half a unit the usual figure, rounded to its last digit, lies
+    // within one unit of the accurate one; within half a part in a billion,
+    // with its rounding, within a part in a billion. (Half a unit as a double
+    // is a shade off the decimal one: allow for it.)
+    if (!(d <= unit[decimals] * 0.5 * (1 + 0x1p-40) || d <= 0.5e-9 * std::fabs(a[i]))) {
+      alike = false;
+    }
     ++i;
   });
   return alike;

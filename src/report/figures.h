@@ -59,7 +59,9 @@ void each_figure(R& r, Each&& each) {
 
 // Whether the report of `usual` prints the figures of `accurate`: each
 // usual value t agrees with its accurate value a when |t - a| is at most
-// one unit of its last printed digit, or at most 1e-9 |a|.
+// half a unit of its last printed digit, or at most 0.5e-9 |a|, so that t
+// as printed lies within one unit (or a part in a billion) of a; an
+// infinite F agrees only with itself.
 bool prints_alike(const Results& usual, const Results& accurate);
 
 }  // namespace eqreg

@@ -65,7 +65,8 @@ constexpr double named = 1e4;
 double offsets_of(const Data& d, const Results& a) {
   double worst = 1;
   for (std::size_t j = 0; j < 2; ++j) {
-    for (const double r : {store(X(d.usual[j].ssx) / a.g[j].ssx), store(X(d.usual[j].ssy) / a.g[j].ssy)}) {
+    for (const double r :
+         {store(X(d.usual[j].ssx) / a.g[j].ssx), store(X(d.usual[j].ssy) / a.g[j].ssy)}) {
       if (!(r <= worst)) worst = r;
     }
   }
@@ -115,8 +116,8 @@ std::string zeros(const Results& r) {
 
 }  // namespace
 
-std::string note_of(const Data& d, Choice choice, const Results& shown_results,
-                    bool accurate, bool usual_failed) {
+std::string note_of(const Data& d, Choice choice, const Results& shown_results, bool accurate,
+                    bool usual_failed) {
   std::string m;
   if (accurate) {
     const Results& a = shown_results;

@@ -21,10 +21,10 @@ void add_about(Group& g, const Origin& o, const Pair* from, const Pair* to) {
 Rounding rounding_of(const Group& about, const Origin& o, bool logx, bool logy) {
   // sum V*V = sum dV*dV + 2 ov sum dV + n ov ov, each term scaled by u^2;
   // for a logarithm, sum (1 + 2|v|)^2 <= 2n + 8 sum V*V.
-  const xreal sxx = X(about.ssx) * 0x1p-106 + X(o.x) * about.xt * 0x1p-105 +
-                    X(o.x) * o.x * about.n * 0x1p-106;
-  const xreal syy = X(about.ssy) * 0x1p-106 + X(o.y) * about.yt * 0x1p-105 +
-                    X(o.y) * o.y * about.n * 0x1p-106;
+  const xreal sxx =
+      X(about.ssx) * 0x1p-106 + X(o.x) * about.xt * 0x1p-105 + X(o.x) * o.x * about.n * 0x1p-106;
+  const xreal syy =
+      X(about.ssy) * 0x1p-106 + X(o.y) * about.yt * 0x1p-105 + X(o.y) * o.y * about.n * 0x1p-106;
   return {logx ? store(X(about.n) * 0x1p-105 + sxx * 8) : store(sxx),
           logy ? store(X(about.n) * 0x1p-105 + syy * 8) : store(syy)};
 }
@@ -179,14 +179,13 @@ Results accurate_results(const Data& d) {
   for (std::size_t j = 0; j < 2; ++j) {
     b2[j] = store(X(e[j].b) + (X(l.b[j]) - l.b[2]) * e[j].d);
   }
-  const double c2 = store(X(e[0].c) + (X(l.b[0]) - l.b[2]) * sxx[0] + e[1].c +
-                          (X(l.b[1]) - l.b[2]) * sxx[1]);
+  const double c2 =
+      store(X(e[0].c) + (X(l.b[0]) - l.b[2]) * sxx[0] + e[1].c + (X(l.b[1]) - l.b[2]) * sxx[1]);
   const double a2 = store(X(e[0].a) + (X(l.b[0]) - l.b[2]) * e[0].c * 2 +
                           (X(l.b[0]) - l.b[2]) * (X(l.b[0]) - l.b[2]) * sxx[0] + e[1].a +
                           (X(l.b[1]) - l.b[2]) * e[1].c * 2 +
                           (X(l.b[1]) - l.b[2]) * (X(l.b[1]) - l.b[2]) * sxx[1]);
-  const double dw =
-      store((X(c2) - X(e[0].d) * b2[0] / n0 - X(e[1].d) * b2[1] / n1) / t.pldssx);
+  const double dw = store((X(c2) - X(e[0].d) * b2[0] / n0 - X(e[1].d) * b2[1] / n1) / t.pldssx);
   const double gam0 = store((X(b2[0]) - X(e[0].d) * dw) / n0);
   const double gam1 = store((X(b2[1]) - X(e[1].d) * dw) / n1);
   double resss1 = store(X(a2) - X(gam0) * b2[0] - X(gam1) * b2[1] - X(dw) * c2);
@@ -206,13 +205,13 @@ Results accurate_results(const Data& d) {
   const double b31 = store(X(e[1].b) + X(d31) * e[1].d + X(k1) * n1);
   const double c30 = store(X(e[0].c) + X(d30) * sxx[0] + X(k0) * e[0].d + q0 * b30);
   const double c31 = store(X(e[1].c) + X(d31) * sxx[1] + X(k1) * e[1].d + q1 * b31);
-  const double a3 = store(X(e[0].a) + X(d30) * d30 * sxx[0] + X(k0) * k0 * n0 +
-                          X(d30) * e[0].c * 2 + X(k0) * e[0].b * 2 + X(d30) * k0 * e[0].d * 2 +
-                          e[1].a + X(d31) * d31 * sxx[1] + X(k1) * k1 * n1 + X(d31) * e[1].c * 2 +
-                          X(k1) * e[1].b * 2 + X(d31) * k1 * e[1].d * 2);
+  const double a3 =
+      store(X(e[0].a) + X(d30) * d30 * sxx[0] + X(k0) * k0 * n0 + X(d30) * e[0].c * 2 +
+            X(k0) * e[0].b * 2 + X(d30) * k0 * e[0].d * 2 + e[1].a + X(d31) * d31 * sxx[1] +
+            X(k1) * k1 * n1 + X(d31) * e[1].c * 2 + X(k1) * e[1].b * 2 + X(d31) * k1 * e[1].d * 2);
   const double d3 = store(X(e[0].d) + q0 * n0 + e[1].d + q1 * n1);
-  const double s3 = store(X(sxx[0]) + q0 * e[0].d * 2 + q0 * q0 * n0 + sxx[1] + q1 * e[1].d * 2 +
-                          q1 * q1 * n1);
+  const double s3 =
+      store(X(sxx[0]) + q0 * e[0].d * 2 + q0 * q0 * n0 + sxx[1] + q1 * e[1].d * 2 + q1 * q1 * n1);
   const double b3 = store(X(b30) + b31);
   const double c3 = store(X(c30) + c31);
   const double eps = store((X(s3) * b3 - X(d3) * c3) / (X(totn) * s3 - X(d3) * d3));
@@ -223,13 +222,10 @@ Results accurate_results(const Data& d) {
   // distance between the pooled lines, where the groups' exact means lie
   // D/n from their centres.
   const xreal slopes = X(l.b[1]) - l.b[0] + (X(db[1]) - db[0]);
-  const double slopes_ss =
-      store(slopes * slopes * g[0].ssx * g[1].ssx / (X(g[0].ssx) + g[1].ssx));
-  const xreal dist =
-      dmy - (X(l.b[2]) + dw) * dmx + (X(gam1) - gam0);
+  const double slopes_ss = store(slopes * slopes * g[0].ssx * g[1].ssx / (X(g[0].ssx) + g[1].ssx));
+  const xreal dist = dmy - (X(l.b[2]) + dw) * dmx + (X(gam1) - gam0);
   const xreal dxm = dmx + (X(e[1].d) / n1 - X(e[0].d) / n0);
-  const double means_ss =
-      store(dist * dist / (X(1.0) / n0 + X(1.0) / n1 + dxm * dxm / t.pldssx));
+  const double means_ss = store(dist * dist / (X(1.0) / n0 + X(1.0) / n1 + dxm * dxm / t.pldssx));
 
   // The corrected slopes and the intercepts about the origins.
   for (std::size_t j = 0; j < 2; ++j) {

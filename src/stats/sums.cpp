@@ -84,9 +84,9 @@ void fitline(double sp, double sx, double sy, double& b, double& r, const std::s
   const double root = store(X(rx) * ry);
   const Range range = range_of(root);
   if (range != Range::normal || root == 0) {
-    throw arithmetic_fault("the product of SS-X and SS-Y of " + of + " is " +
-                           (range == Range::beyond ? "beyond the range" : "below the normal range") +
-                           " of a double");
+    throw arithmetic_fault(
+        "the product of SS-X and SS-Y of " + of + " is " +
+        (range == Range::beyond ? "beyond the range" : "below the normal range") + " of a double");
   }
   r = store(X(sp) / root);
 }

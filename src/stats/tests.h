@@ -65,9 +65,9 @@ Anova analyse(const Groups& g, const Totals& t);
 // the usual error sums of squares cancel, by the ratio of SS-Y to the error
 // sum (at least 1; infinite where the error sum is not positive).
 struct Formed {
-  double groups = 1;    // the larger of the two groups' own lines
-  double pooled = 1;    // the pooled line (resss1)
-  double combined = 1;  // the line of all data combined (the "W + B" row)
+  double groups = 1;       // the larger of the two groups' own lines
+  double pooled = 1;       // the pooled line (resss1)
+  double combined = 1;     // the line of all data combined (the "W + B" row)
   bool residuals = false;  // the error sums come from the residuals of the pairs
 };
 

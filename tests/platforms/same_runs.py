@@ -99,7 +99,7 @@ def logs_agree(groups, choice):
 
 
 ILL = {}
-for name, (groups, choice) in datasets.ill_conditioned().items():
+for name, (groups, choice) in {**datasets.ill_conditioned(), **datasets.close_fits()}.items():
     if choice == 4 or logs_agree(groups, choice):
         ILL[name] = (datasets.text_of(groups), choice)
 
