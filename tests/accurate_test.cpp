@@ -131,6 +131,50 @@ TEST(SumsAboutTheOrigins, GroupsFarApartKeepTheirOwnSpread) {
   EXPECT_NEAR(r.l.a[1], 3.25 - 0.9 * 1000002.5, 1e-8);
 }
 
+TEST(AccurateFigures, TestSumsInClosedFormAndErrorSumsFromTheLines) {
+  // The groups above, by hand: A has b 1.1 and an error sum 8.75 - 5.5^2/5
+  // = 2.7, B b 0.9 and 4.25 - 4.5^2/5 = 0.2. The slopes' sum (1.1 - 0.9)^2
+  // * 5 * 5 / 10 = 0.1, so that resss1 = 3 (pooled: 13 - 10^2/10). Means:
+  // dy = 3.25 - 2.75 = 0.5, dx = 1e6, bw = 1, so the corrected means' sum
+  // is (0.5 - 1e6)^2 / (1/4 + 1/4 + 1e12/10) = 9.9999899999525 (exact
+  // rational arithmetic), and W + B's error is 3 more.
+  const std::string text = description + "A 4\n1 1\n2 3\n3 2\n4 5\nB 4\n" +
+                           "1000001 2\n1000002 2.5\n1000003 4\n1000004 4.5\n";
+  const Results r = accurate_results(data_of(text));
+  EXPECT_NEAR(r.v.group[0].ss, 2.7, 1e-14);
+  EXPECT_NEAR(r.v.group[1].ss, 0.2, 1e-14);
+  EXPECT_NEAR(r.v.slopes.ss, 0.1, 1e-14);
+  EXPECT_NEAR(r.v.pld.ss, 3.0, 1e-14);
+  EXPECT_NEAR(r.v.means.ss, 9.9999899999525, 1e-12);
+  EXPECT_NEAR(r.v.wb.ss, 12.9999899999525, 1e-12);
+  EXPECT_NEAR(r.v.slopes.f, 0.1 / (2.9 / 4), 1e-14);
+  EXPECT_NEAR(r.v.means.f, 16.666649999920832, 1e-12);
+  EXPECT_DOUBLE_EQ(r.l.b[2], 1.0);
+  EXPECT_EQ(r.v.resss_zero, Zero::none);
+  EXPECT_EQ(r.v.resss1_zero, Zero::none);
+}
+
+TEST(AccurateFigures, WideAndNarrowValuesAreAnalysed) {
+  // SS-X * SS-Y leaves the range of a double (about 2e260 * 2e260, or
+  // 2e-260 * 2e-260), though every figure is a double: r is formed from
+  // the two roots. A: x 1, 2, 3 and y 1, 3, 2 (r = 0.5); B: x 1 to 4 and y
+  // 2, 1, 4, 3 (r = 3/5), each scaled.
+  for (const char* scale : {"e130", "e-130"}) {
+    SCOPED_TRACE(scale);
+    auto v = [scale](int k) { return std::to_string(k) + scale; };
+    const std::string text = description + "A 3\n" + v(1) + " " + v(1) + "\n" + v(2) + " " + v(3) +
+                             "\n" + v(3) + " " + v(2) + "\nB 4\n" + v(1) + " " + v(2) + "\n" +
+                             v(2) + " " + v(1) + "\n" + v(3) + " " + v(4) + "\n" + v(4) + " " +
+                             v(3) + "\n";
+    Written w = written(text, 4);
+    EXPECT_NE(w.report.find("0.500000\r\n"), std::string::npos) << w.report;
+    EXPECT_NE(w.report.find("0.600000\r\n"), std::string::npos) << w.report;
+    const Results r = accurate_results(data_of(text));
+    EXPECT_NEAR(r.l.r[0], 0.5, 1e-15);
+    EXPECT_NEAR(r.l.r[1], 0.6, 1e-15);
+  }
+}
+
 // ---------------------------------------------------------------- the usual report kept
 
 TEST(UsualReport, WellConditionedDataKeepItAndGetNoNote) {

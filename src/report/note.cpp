@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -73,15 +74,21 @@ double offsets_of(const Data& d, const Results& a) {
   return worst;
 }
 
+// How far an error sum's formula cancels, where the sum is not zero: an
+// infinite ratio is a zero error, which the note says in its own words.
+double finite(double cancels) {
+  return cancels < std::numeric_limits<double>::infinity() ? cancels : 1;
+}
+
 // Why the usual computation goes wrong, in the data's terms.
 std::string causes(const Results& a, double offsets) {
   std::string c;
   auto add = [&c](const char* cause) { c += std::string(c.empty() ? " as " : " and ") + cause; };
   if (!(offsets < named)) add("the values are large beside their spread");
-  if (!(a.formed.groups < named) || !(a.formed.pooled < named)) {
+  if (!(finite(a.formed.groups) < named) || !(finite(a.formed.pooled) < named)) {
     add("the points lie very close to their lines");
   }
-  if (!(a.formed.combined < named) && a.t.totssx > a.t.pldssx * 100) {
+  if (!(finite(a.formed.combined) < named) && a.t.totssx > a.t.pldssx * 100) {
     add("the groups lie far apart on nearly one line");
   }
   return c;
@@ -122,11 +129,13 @@ std::string note_of(const Data& d, Choice choice, const Results& shown_results, 
   if (accurate) {
     const Results& a = shown_results;
     const double offsets = offsets_of(d, a);
-    const double lost = store(
-        X(offsets) * std::fmax(std::fmax(a.formed.groups, a.formed.pooled), a.formed.combined));
+    const double lost =
+        store(X(offsets) * std::fmax(std::fmax(finite(a.formed.groups), finite(a.formed.pooled)),
+                                     finite(a.formed.combined)));
     m = "the figures come from a careful computation and are right; the usual one ";
     m += usual_failed ? "cannot form them" : "would print others";
-    m += ", losing " + digits_of(lost) + causes(a, offsets) + ".";
+    if (!(lost < named)) m += ", losing " + digits_of(lost) + causes(a, offsets);
+    m += ".";
     if (!(offsets < named)) {
       const Model& model_of = model(choice);
       m += " Centres:";

@@ -74,7 +74,8 @@ void check_spread(const Group& g, const char* var, double raw, double cf, double
 void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of) {
   b = store(X(sp) / sx);
   double p = store(X(sx) * sy);
-  if (range_of(p) == Range::normal) {
+  // (A zero product of two sums that are not zero has underflowed.)
+  if (range_of(p) == Range::normal && (p != 0 || sx == 0 || sy == 0)) {
     r = store(X(sp) / msqrt(p));
     return;
   }

@@ -113,6 +113,8 @@ def check_note(name, groups, choice, errors, failures):
     if "careful computation" not in errors:
         return
     lost = datasets.digits_lost(groups, choice)
+    if lost < 1e4 and "losing" not in errors:  # the note names no loss below 4 digits
+        return
     m = re.search(r"losing (all of its 16 digits|(\d+\.\d) of its 16 digits)", errors)
     if lost == math.inf or lost >= 1e16:
         ok = m is not None and m.group(1) == "all of its 16 digits"

@@ -205,6 +205,12 @@ def close_fits():
     sets["near_exact_log_log"] = ([
         (name, [(f"{x:.9g}", f"{math.exp(0.5 + 1.5 * math.log(x) + j * 2e-9 + rnd.gauss(0, 1e-9)):.15g}")
                 for x in xs]) for j, name in enumerate(("A", "B"))], 1)
+    # Values whose SS-X * SS-Y leaves the range of a double.
+    for scale in ("e125", "e-125"):
+        sets[f"wide_{scale}"] = ([
+            (name, [(f"{1 + i + rnd.random():.6f}{scale}",
+                     f"{2 + (3 + j) * i + rnd.gauss(0, 1):.6f}{scale}") for i in range(12)])
+            for j, name in enumerate(("A", "B"))], 4)
     # The NIST set Norris in both groups.
     sets["norris_twice"] = ([("N1", NORRIS_PAIRS), ("N2", NORRIS_PAIRS)], 4)
     # Exactly on lines: two parallel lines (y = 2x and y = 2x + 1), one line
@@ -363,8 +369,7 @@ def exact(groups, choice, as_double=False):
 def digits_lost(groups, choice):
     """How far the usual computation cancels, exactly on the stored values:
     the largest ratio of a group's raw sum of squares to its corrected sum,
-    times the largest ratio of SS-Y to an error sum (infinite where that is
-    zero)."""
+    times the largest ratio of SS-Y to an error sum that is not zero."""
     data = values(groups, choice, as_double=True)
     f = exact(groups, choice, as_double=True)
     offsets = Fraction(1)
@@ -374,9 +379,8 @@ def digits_lost(groups, choice):
     worst = Fraction(1)
     for ssy, err in ((f["ssy0"], f["dvss0"]), (f["ssy1"], f["dvss1"]),
                      (f["ssy0"] + f["ssy1"], f["resss1"]), (f["totssy"], f["wb"])):
-        if err <= 0:
-            return math.inf
-        worst = max(worst, ssy / err)
+        if err > 0:
+            worst = max(worst, ssy / err)
     return offsets * worst
 
 
