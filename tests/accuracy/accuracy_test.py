@@ -152,6 +152,14 @@ def main():
                 continue
             check_note(name, groups, choice, errors, failures)
             checked += check_figures(name, groups, choice, errors, report, failures)
+            if name == "norris_twice":
+                # Its certified line and residual standard deviation, as printed.
+                b, a, sd = datasets.NORRIS_CERTIFIED
+                shown = datasets.printed(report)
+                for fig, want in (("b0_5", b), ("a0", a), ("ms0", sd * sd), ("b1_5", b)):
+                    if not agrees(shown[fig], want, decimals_of(fig)):
+                        failures.append(f"{name}: {fig} prints {shown[fig]}, certified {want}")
+                    checked += 1
         controls = {name: (datasets.text_of(groups), choice)
                     for name, (groups, choice) in datasets.well_conditioned().items()}
         for data in sorted(examples.glob("*.dat")):
