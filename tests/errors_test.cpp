@@ -47,12 +47,12 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t row_room = 64;  // columns 15 to 78 of row 24, inside the frame
 
+#if EQREG_POSIX_SHELL
 void spit(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
 
-#if EQREG_POSIX_SHELL
 // What a run of the program left behind.
 struct Outcome {
   int status = -1;

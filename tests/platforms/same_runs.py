@@ -259,6 +259,10 @@ def main():
                       "gr\u00fcn.dat": (D + GOOD).encode()}
     for name, answers in DIALOGUES.items():
         runs.append((name, dialogue_files, answers))
+    # A run abandoned at the choice leaves an earlier report as it was.
+    runs.append(("answers_end_at_the_choice_over_an_earlier_report",
+                 dict(dialogue_files, **{"r.txt": b"an earlier report\r\n"}),
+                 "good.dat r.txt abc\n"))
     # Windows: the reference's answers differ, and so may the outcome.
     # (name, files, tested answers, reference answers, refused device)
     if windows:
