@@ -316,10 +316,12 @@ TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
   const Case cases[] = {
       {"MALE 3\n1 22,5 3 4\n",
        "line 5: group \"MALE\", pair 2: Y of pair 1 was read as \"22\" from \"22,5\", "
-       "and \",5\" is not a number for X" + csv},
+       "and \",5\" is not a number for X" +
+           csv},
       {"MALE 3\n1-22-3-44,5\n",
        "line 5: group \"MALE\", pair 3: Y of pair 2 was read as \"-44\" from \"-44,5\", "
-       "and \",5\" is not a number for X" + csv},
+       "and \",5\" is not a number for X" +
+           csv},
       {"MALE 3\n0x1p3 2\n",
        "line 5: group \"MALE\", pair 1: X was read as \"0\" from \"0x1p3\", "
        "and \"x1p3\" is not a number for Y"},
@@ -366,13 +368,16 @@ TEST(GroupReading, RefusalsNameTheLikelierCause) {
        "line 6: group \"2.5\", pair 3: expected a number for X, found the end of the file" + lines},
       {"d\nd\nd\nGeneral Electric,1935,33.1\n",
        "line 4: first group: the group name \"General\" has 7 bytes; a group name has at most 6 "
-       "bytes" + csv},
+       "bytes" +
+           csv},
       {"d\nd\nd\n33.1,1170.6,97.8\n",
        "line 4: first group: the group name \"33.1,1170.6,97.8\" has 16 bytes; a group name has "
-       "at most 6 bytes" + csv},
+       "at most 6 bytes" +
+           csv},
       {"d\nd\nd\nA 3\n1,5;2,5\n",
        "line 5: group \"A\", pair 1: X was read as \"1\" from \"1,5;2,5\", and \",5;2,5\" is not a "
-       "number for Y" + csv},
+       "number for Y" +
+           csv},
       // No cause to name: a word as a name, a comma with a blank after it.
       {"d\nd\nd\nMALE 2\n1 2\n2 3\n",
        "line 4: group \"MALE\": the count of pairs is 2; a group needs at least 3"},
@@ -394,7 +399,9 @@ TEST(GroupReading, WhatFollowsTheLastPairIsNoted) {
   const Case cases[] = {
       {"\n", ""},
       {" \t\n\n  \r\n", ""},
-      {"\x1a" "5 6\n", ""},  // the end of the text at a Ctrl-Z
+      {"\x1a"
+       "5 6\n",
+       ""},  // the end of the text at a Ctrl-Z
       {" 4 5\n6 7\n",
        "note: line 11: the data file goes on after the second group's last pair, from \"4\"; "
        "nothing from there on is read (is a count too small?)"},

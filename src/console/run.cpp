@@ -46,7 +46,7 @@ void mend_row24(Console& con) {
   if (!con.message_shown) return;
   con.screen.gotoxy(message_col, message_row);
   for (int col = message_col; col < frame_right; ++col) con.screen.putcp(205);  // ═
-  con.screen.putcp(188);                                                       // ╝
+  con.screen.putcp(188);                                                        // ╝
   con.message_shown = false;
 }
 

@@ -356,7 +356,8 @@ class Reader {
   // are not white space, as values of a comma-separated file stand.
   static bool separates(std::string_view text) {
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-      if ((text[i] == ',' || text[i] == ';') && !is_space(static_cast<unsigned char>(text[i - 1])) &&
+      if ((text[i] == ',' || text[i] == ';') &&
+          !is_space(static_cast<unsigned char>(text[i - 1])) &&
           !is_space(static_cast<unsigned char>(text[i + 1]))) {
         return true;
       }
