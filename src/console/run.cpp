@@ -293,7 +293,12 @@ int dialogue(Console& con) {
   std::string beyond;
   try {
     notice = write_report(in, out, choice);
-    beyond = after_the_groups(in);
+    // What follows the data is no part of them: a failure to read it is
+    // not the run's.
+    try {
+      beyond = after_the_groups(in);
+    } catch (const Fault&) {
+    }
     close_report(out, report, outfle);
   } catch (const WriteFault& f) {
     status = exit_run;
