@@ -2,13 +2,15 @@
 #
 #   cmake --install build --prefix P   P/bin/eqreg, P/share/man/man1/eqreg.1.gz,
 #                                      P/share/doc/eqreg: the example data and
-#                                      their README, copyright, changelog.gz
+#                                      their README (examples.md), copyright,
+#                                      changelog.gz
 #   cd build && cpack -G DEB           eqreg_<version>_<arch>.deb, for /usr
 #                                      (arm64 from the aarch64 cross build)
 #   cd build-mingw && cpack            eqreg-<version>-win64.zip: eqreg.exe,
 #                                      README-windows.txt, the manual as
 #                                      text (eqreg.txt), LICENSE.txt,
-#                                      CHANGELOG.md, the examples
+#                                      CHANGELOG.txt, the examples and their
+#                                      README.txt
 #
 # The manual page is configured with the version and the release date, the
 # newest entry of CHANGELOG.md, whose version must be the project's. The
@@ -81,15 +83,19 @@ string(REGEX REPLACE "\n$" "" EQREG_LICENSE_TEXT "${EQREG_LICENSE_TEXT}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${eqreg_docs}/copyright @ONLY)
 
 # The example data and their README: in the zip's own folder on Windows, in
-# the documentation elsewhere.
-if(WIN32)
-  set(eqreg_examples_to examples)
-else()
-  set(eqreg_examples_to ${CMAKE_INSTALL_DOCDIR})
-endif()
+# the documentation elsewhere, where the README is named for what it
+# describes (the documentation's own README would be the program's).
 file(GLOB eqreg_example_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_example_data}
-        DESTINATION ${eqreg_examples_to})
+if(WIN32)
+  configure_file(${PROJECT_SOURCE_DIR}/examples/README.md ${eqreg_docs}/examples-README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${eqreg_example_data} DESTINATION examples)
+  install(FILES ${eqreg_docs}/examples-README.txt DESTINATION examples RENAME README.txt)
+else()
+  install(FILES ${eqreg_example_data} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME examples.md)
+endif()
 
 if(WIN32)
   # Windows: one folder, the program beside its manual, a text for Windows
@@ -109,9 +115,11 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt.in
                  ${eqreg_docs}/README-windows.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${eqreg_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${eqreg_docs}/CHANGELOG.txt @ONLY
+                 NEWLINE_STYLE CRLF)
   install(TARGETS eqreg RUNTIME DESTINATION .)
   install(FILES ${eqreg_docs}/README-windows.txt ${eqreg_docs}/eqreg.txt
-                ${eqreg_docs}/LICENSE.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+                ${eqreg_docs}/LICENSE.txt ${eqreg_docs}/CHANGELOG.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_PACKAGE_NAME eqreg)

@@ -249,5 +249,52 @@ TEST_F(ConsoleCells, WholeRun) {
   std::filesystem::remove_all(dir);
 }
 
+// The messages that end a run are lines below the screen: the console's wrap
+// at the end of a line, off while the screens are drawn, is on again for
+// them, so that a message longer than a row is shown whole on the next.
+TEST_F(ConsoleCells, MessagesBelowTheScreenWrapInFull) {
+  const std::filesystem::path dir = testkit::fresh_dir("cells-wrap");
+  const std::string data = (dir / "long.dat").string();
+  const std::string report = (dir / "r.txt").string();
+  {
+    std::ofstream out(data, std::ios::binary);
+    out << "d1\nd2\nd3\nABCDEFGHIJ 3\n1 2\n2 3\n3 5\nFEM 3\n1 1\n2 3\n3 4\n";
+  }
+  const std::string answers = (dir / "answers").string();
+  {
+    std::ofstream out(answers, std::ios::binary);
+    out << data << " " << report << " 4\r\n";
+  }
+  const std::string said =
+      "eqreg: line 4: first group: the group name \"ABCDEFGHIJ\" has 10 bytes; a group name has "
+      "at most 6 bytes";
+  ASSERT_GT(said.size(), 80u) << "longer than a row";
+  std::FILE* in = std::fopen(answers.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  int status = -1;
+  {
+    Swap on;
+    // The console as a program finds it, its wrap on; readied for the run.
+    SetConsoleMode(buffer_, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+    ASSERT_NE(platform::console_charset(), Charset::other);
+    Terminal t(glyphs_);
+    Keyboard keys(in);
+    // Standard error is the console, as for a person at it.
+    Console con{t, keys, stdout, true};
+    status = run(con);
+    std::fflush(stdout);
+  }
+  std::fclose(in);
+  EXPECT_EQ(status, 1);
+  std::string all;
+  for (const std::wstring& row : cells()) all += utf8(row);
+  EXPECT_NE(all.find(said), std::string::npos) << "the message is cut:\n" << all;
+  {
+    Swap on;
+    platform::console_charset();  // the screens' modes again, for any test after this one
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace eqreg

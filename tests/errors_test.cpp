@@ -45,14 +45,14 @@ using testkit::slurp;
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t row_room = 66;  // columns 15 to 80 of row 24
+constexpr std::size_t row_room = 64;  // columns 15 to 78 of row 24, inside the frame
 
+#if EQREG_POSIX_SHELL
 void spit(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
 
-#if EQREG_POSIX_SHELL
 // What a run of the program left behind.
 struct Outcome {
   int status = -1;
@@ -75,9 +75,9 @@ std::vector<std::string> row24_messages(const std::string& screen) {
   return found;
 }
 
-// Every message fits columns 15 to 80 and shows no raw control byte.
+// Every message fits columns 15 to 78 and shows no raw control byte.
 void expect_fits_row(const std::string& m) {
-  EXPECT_LE(m.size(), row_room) << "message runs past column 80: " << m;
+  EXPECT_LE(m.size(), row_room) << "message runs over the frame's corner: " << m;
   for (unsigned char c : m) {
     EXPECT_TRUE(c >= 32 && c != 127) << "raw control byte " << int(c) << " in message: " << m;
   }
@@ -258,13 +258,14 @@ std::vector<DialogueCase> dialogue_cases() {
     {"ControlBytesEscaped", "a\x01z\x7f\x1b[2J good.dat r.txt 4\n", ok,
      {{not_found("a\\x01z\\x7F\\x1B[2J")}}, "r.txt", 4, {}},
     {"ChoiceDigitsThenLetter", "good.dat r.txt 2x\n", ok, {}, "r.txt", 2, {}},
-    {"ChoiceWordDiscarded", "good.dat r.txt x 3\n", ok, {}, "r.txt", 3, {}},
-    {"ChoiceWordWithDigitsDiscardedWhole", "good.dat r.txt x1 4\n", ok, {}, "r.txt", 4, {}},
-    {"ChoiceBeyondSixteenBits", "good.dat r.txt 65537 4\n", ok, {}, "r.txt", 4, {}},
-    {"ChoiceFarBelowRange", "good.dat r.txt -65535 1\n", ok, {}, "r.txt", 1, {}},
-    {"ChoiceSignAlone", "good.dat r.txt - 2\n", ok, {}, "r.txt", 2, {}},
-    {"ChoiceWordThenInputEnds", "good.dat r.txt abc\n", stopped, {}, "", 0, {"transformation"}},
-    {"ChoiceOutOfRangeThenInputEnds", "good.dat r.txt 5 0\n", stopped, {}, "", 0,
+    {"ChoiceWordDiscarded", "good.dat r.txt x 3\n", ok, {{"enter 1, 2, 3 or 4"}}, "r.txt", 3, {}},
+    {"ChoiceWordWithDigitsDiscardedWhole", "good.dat r.txt x1 4\n", ok, {{"enter 1, 2, 3 or 4"}}, "r.txt", 4, {}},
+    {"ChoiceBeyondSixteenBits", "good.dat r.txt 65537 4\n", ok, {{"enter 1, 2, 3 or 4"}}, "r.txt", 4, {}},
+    {"ChoiceFarBelowRange", "good.dat r.txt -65535 1\n", ok, {{"enter 1, 2, 3 or 4"}}, "r.txt", 1, {}},
+    {"ChoiceSignAlone", "good.dat r.txt - 2\n", ok, {{"enter 1, 2, 3 or 4"}}, "r.txt", 2, {}},
+    {"ChoiceWordThenInputEnds", "good.dat r.txt abc\n", stopped, {{"enter 1, 2, 3 or 4"}}, "", 0, {"transformation"}},
+    {"ChoiceOutOfRangeThenInputEnds", "good.dat r.txt 5 0\n", stopped,
+     {{"enter 1, 2, 3 or 4"}, {"enter 1, 2, 3 or 4"}}, "", 0,
      {"transformation"}},
     {"InputEndsAtDataName", "", stopped, {}, "", 0, {"data file"}},
     {"InputEndsAfterMissingDataFile", "nosuch.dat\n", stopped, {{not_found("nosuch.dat")}}, "", 0,
@@ -283,7 +284,8 @@ std::vector<DialogueCase> dialogue_cases() {
      {{"file \"nnn", "longer than 4096 bytes"}}, "r.txt", 4, {}},
     {"ReportNameBeyondItsBound", "good.dat " + std::string(5000, 'o') + " r.txt 4\n", ok,
      {{"file \"ooo", "longer than 4096 bytes"}}, "r.txt", 4, {}},
-    {"ChoiceBeyondItsBoundDropped", "good.dat r.txt " + std::string(5000, '2') + " 3\n", ok, {},
+    {"ChoiceBeyondItsBoundDropped", "good.dat r.txt " + std::string(5000, '2') + " 3\n", ok,
+     {{"enter 1, 2, 3 or 4"}},
      "r.txt", 3, {}},
     {"AnswersWithCrLfLineEnds", "good.dat\r\nr.txt\r\n4\r\n", ok, {}, "r.txt", 4, {}},
     // When the answers run out after a refusal, the last one is quoted.
@@ -299,11 +301,11 @@ std::vector<DialogueCase> dialogue_cases() {
      {{"file \"nnn", "longer than 4096 bytes"}}, "", 0,
      {"(last: \"" + std::string(40, 'n') + "...\", is longer than 4096 bytes)"}},
     {"InputEndsAfterOverlongChoiceQuotesItsHead", "good.dat r.txt " + std::string(5000, '2') + "\n",
-     stopped, {}, "", 0,
+     stopped, {{"enter 1, 2, 3 or 4"}}, "", 0,
      {"(last: \"" + std::string(40, '2') + "...\", is longer than 4096 bytes)"}},
-    {"InputEndsAfterChoiceRefusalQuotesIt", "good.dat r.txt 5\n", stopped, {}, "", 0,
+    {"InputEndsAfterChoiceRefusalQuotesIt", "good.dat r.txt 5\n", stopped, {{"enter 1, 2, 3 or 4"}}, "", 0,
      {"transformation from 1 to 4", "(last: \"5\", not from 1 to 4)"}},
-    {"InputEndsAfterChoiceWordQuotesIt", "good.dat r.txt two\n", stopped, {}, "", 0,
+    {"InputEndsAfterChoiceWordQuotesIt", "good.dat r.txt two\n", stopped, {{"enter 1, 2, 3 or 4"}}, "", 0,
      {"(last: \"two\", not a number)"}},
     {"ReportOnFullDevice", "good.dat /dev/full 4\n", stopped, {}, "", 0,
      {"\"/dev/full\"", std::strerror(ENOSPC)}},
@@ -414,13 +416,46 @@ TEST_F(ProgramRun, ChoiceEntriesDrawTheMenuOncePerAttempt) {
   EXPECT_EQ(report_lines(read("r.txt"))[10], "Transformation applied :  Y = a + b * log(X)");
 }
 
-TEST_F(ProgramRun, ReportCreatedBeforeInputEndsStaysInPlace) {
+TEST_F(ProgramRun, AnEarlierReportStaysAsItWasWhenTheRunIsAbandoned) {
+  // The answers end at the choice prompt, at once or after a refused
+  // choice: the run stops before the report's writing begins, and a file
+  // of that name keeps its bytes; a new name stays created, empty.
   write("good.dat", described + good_groups);
-  write("r.txt", "old contents\n");
-  Outcome o = run_with_answers("good.dat r.txt\n");
+  const std::string earlier = "an earlier report\r\n";
+  for (const char* answers : {"good.dat keep.txt\n", "good.dat keep.txt abc\n"}) {
+    write("keep.txt", earlier);
+    Outcome o = run_with_answers(answers);
+    EXPECT_EQ(o.status, 2) << answers;
+    EXPECT_EQ(read("keep.txt"), earlier) << answers;
+  }
+  Outcome o = run_with_answers("good.dat new.txt 0\n");
   EXPECT_EQ(o.status, 2);
-  ASSERT_TRUE(fs::exists(path("r.txt")));
-  EXPECT_EQ(read("r.txt"), "") << "the report is emptied when its name is accepted";
+  ASSERT_TRUE(fs::exists(path("new.txt")));
+  EXPECT_EQ(read("new.txt"), "");
+  // Once the choice is made, the report is written from its start.
+  write("keep.txt", std::string(5000, 'x'));
+  o = run_with_answers("good.dat keep.txt 4\n");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_TRUE(is_complete_report(read("keep.txt")));
+}
+
+TEST_F(ProgramRun, DataAfterTheLastPairAreNotedAndChangeNothing) {
+  // What follows the second group's last pair is named on standard error
+  // below the screen, and the status and the report are those of the data
+  // without it.
+  write("good.dat", described + good_groups);
+  write("extra.dat", described + good_groups + "\n4 5\n");
+  Outcome plain = run_with_answers("good.dat r.txt 4\n");
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(plain.errors, "");
+  const std::string report = read("r.txt");
+  Outcome o = run_with_answers("extra.dat r.txt 4\n");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(read("r.txt"), report);
+  EXPECT_EQ(o.errors,
+            "eqreg: note: line 14: the data file goes on after the second group's last pair, "
+            "from \"4\"; nothing from there on is read (is a count too small?)\n");
+  EXPECT_NE(o.screen.find("Completed"), std::string::npos);
 }
 
 TEST_F(ProgramRun, RefusedSameFileIsNeverOpenedForWriting) {
@@ -674,7 +709,8 @@ TEST_F(ProgramRun, ReportHeldByAnotherRunIsRefusedAndCutToItsLength) {
   EXPECT_EQ(read("status2"), "0\n") << read("errors2");
   std::vector<std::string> shown = row24_messages(read("screen2"));
   ASSERT_EQ(shown.size(), 1u) << read("errors2");
-  EXPECT_EQ(shown[0], "file \"r.txt\" cannot be written: it is being written by another run");
+  expect_shortened_from(shown[0],
+                        "file \"r.txt\" cannot be written: it is being written by another run");
   EXPECT_EQ(std::atoi(read("during").c_str()), 100000) << "the second run emptied nothing";
   EXPECT_TRUE(is_complete_report(read("r2.txt")));
   EXPECT_TRUE(is_complete_report(read("r.txt"))) << "the other writer's bytes are cut off";
@@ -1115,7 +1151,8 @@ namespace {
 
 // The platform layer checks the opened report against the data file on its
 // own, whatever the dialogue checked before: a name that leads to the data
-// file is refused and leaves its bytes, another one is opened empty.
+// file is refused and leaves its bytes, another one is opened with its bytes
+// as they were, and emptied when the report's writing begins.
 TEST_F(ProgramRun, OpeningTheReportRefusesTheDataFileWhateverItsName) {
   const std::string data = described + good_groups;
   write("good.dat", data);
@@ -1133,8 +1170,11 @@ TEST_F(ProgramRun, OpeningTheReportRefusesTheDataFileWhateverItsName) {
   }
   eqreg::platform::Report r = eqreg::platform::open_report(path("other.txt").string(), id);
   EXPECT_EQ(r.what, eqreg::platform::ReportOpen::opened);
-  if (r.file != nullptr) std::fclose(r.file);
-  EXPECT_EQ(read("other.txt"), "") << "an opened report is emptied";
+  ASSERT_NE(r.file, nullptr);
+  EXPECT_EQ(read("other.txt"), "old bytes") << "an opened report is not emptied yet";
+  EXPECT_EQ(eqreg::platform::empty_report(r.file), 0);
+  std::fclose(r.file);
+  EXPECT_EQ(read("other.txt"), "") << "emptied for its writing";
   std::fclose(ip);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t row_room = 66;  // columns 15 to 80 of row 24
+constexpr std::size_t row_room = 64;  // columns 15 to 78 of row 24, inside the frame
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -56,9 +56,9 @@ TEST(Row24Message, EscapesAreNotSplit) {
       for (std::size_t i = 0; i < part.size(); i += c.piece.size())
         EXPECT_EQ(part.substr(i, c.piece.size()), c.piece) << c.what << ": " << part;
     }
-    // The 49 columns left to the name less the "..." hold as many whole pieces
+    // The 47 columns left to the name less the "..." hold as many whole pieces
     // as fit.
-    EXPECT_EQ(kept.size() - 3, (46 / c.piece.size()) * c.piece.size()) << c.what << ": " << kept;
+    EXPECT_EQ(kept.size() - 3, (44 / c.piece.size()) * c.piece.size()) << c.what << ": " << kept;
   }
 }
 
@@ -73,7 +73,7 @@ TEST(Row24Message, ShortMessageStaysInItsRow) {
 }
 
 TEST(Row24Message, LongNameLosesItsMiddle) {
-  // 66 columns less the 17 of the fixed texts leave 49 for the name: a head
+  // 64 columns less the 17 of the fixed texts leave 47 for the name: a head
   // of the A's, "...", a tail of the B's.
   eqreg::Grid g;
   eqreg::message(g, "file \"", std::string(100, 'A') + std::string(100, 'B'), "\" not found");
@@ -81,13 +81,15 @@ TEST(Row24Message, LongNameLosesItsMiddle) {
   EXPECT_EQ(row.substr(0, 14), std::string(14, ' '));
   std::string text = row.substr(14);
   ASSERT_EQ(text.size(), 66u);
+  EXPECT_EQ(text.substr(64), "  ") << "columns 79 and 80, the frame's corner and beyond, untouched";
+  text.resize(64);
   EXPECT_EQ(text.substr(0, 6), "file \"");
-  EXPECT_EQ(text.substr(55), "\" not found");
-  std::string name = text.substr(6, 49);
+  EXPECT_EQ(text.substr(53), "\" not found");
+  std::string name = text.substr(6, 47);
   std::size_t dots = name.find("...");
   ASSERT_NE(dots, std::string::npos) << name;
   EXPECT_EQ(name.substr(0, dots), std::string(dots, 'A'));
-  EXPECT_EQ(name.substr(dots + 3), std::string(46 - dots, 'B'));
+  EXPECT_EQ(name.substr(dots + 3), std::string(44 - dots, 'B'));
   EXPECT_GE(dots, 20u) << "the head and the tail share the room about equally";
   EXPECT_LE(dots, 26u);
   EXPECT_EQ(g.line(25), std::string(80, ' '));
@@ -100,7 +102,7 @@ TEST(Row24Message, LongFixedTextIsShortenedToo) {
   eqreg::message(g, "file \"", "x", "\" cannot be written: " + reason + "END");
   std::string text = g.line(24).substr(14);
   EXPECT_EQ(text.substr(0, 9), "file \"x\" ");
-  EXPECT_EQ(text.substr(63), "END");
+  EXPECT_EQ(text.substr(61, 3), "END");
   EXPECT_NE(text.find("..."), std::string::npos);
   EXPECT_EQ(g.line(25), std::string(80, ' '));
 }

@@ -307,15 +307,21 @@ TEST(GroupReading, ARunOnTokenIsToldAlikeWhereverTheBlocksEnd) {
   // each is taken by the scan over the block or by the one across its end.
   struct Case {
     const char* groups;
-    const char* said;
+    std::string said;
   };
+  // A comma between values: the likelier cause is named, block end or not.
+  const std::string csv =
+      " (the file looks comma-separated: eqreg reads names, counts and values separated by "
+      "blanks, tabs or line ends, and numbers with a decimal point)";
   const Case cases[] = {
       {"MALE 3\n1 22,5 3 4\n",
        "line 5: group \"MALE\", pair 2: Y of pair 1 was read as \"22\" from \"22,5\", "
-       "and \",5\" is not a number for X"},
+       "and \",5\" is not a number for X" +
+           csv},
       {"MALE 3\n1-22-3-44,5\n",
        "line 5: group \"MALE\", pair 3: Y of pair 2 was read as \"-44\" from \"-44,5\", "
-       "and \",5\" is not a number for X"},
+       "and \",5\" is not a number for X" +
+           csv},
       {"MALE 3\n0x1p3 2\n",
        "line 5: group \"MALE\", pair 1: X was read as \"0\" from \"0x1p3\", "
        "and \"x1p3\" is not a number for Y"},
@@ -340,6 +346,81 @@ TEST(GroupReading, ASignAloneAtTheEndOfTheInputIsNotANumber) {
   // where no byte of the block is left to look back on for the message.
   EXPECT_EQ(refusal_of("d\nd\nd\nMALE 3\n1e200 12-\x1a"),
             "line 5: group \"MALE\", pair 2: expected a number for X, found \"-\"");
+}
+
+TEST(GroupReading, RefusalsNameTheLikelierCause) {
+  // A number where the first group's name stands (a description line
+  // missing), and a comma or a semicolon between values (a file of
+  // comma-separated values), each add their cause; other refusals add
+  // nothing.
+  const std::string lines = " (the file must start with three description lines)";
+  const std::string csv =
+      " (the file looks comma-separated: eqreg reads names, counts and values separated by "
+      "blanks, tabs or line ends, and numbers with a decimal point)";
+  struct Case {
+    std::string data;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"d\nd\nMALE 4\n1 2\n2 3\n3 5\n4 4\nFEM 3\n1 1\n2 3\n3 4\n",
+       "line 4: group \"1\": the count of pairs is 2; a group needs at least 3" + lines},
+      {"d\nd\n3\n2.5 3\n1 1\n2 3\n",
+       "line 6: group \"2.5\", pair 3: expected a number for X, found the end of the file" + lines},
+      {"d\nd\nd\nGeneral Electric,1935,33.1\n",
+       "line 4: first group: the group name \"General\" has 7 bytes; a group name has at most 6 "
+       "bytes" +
+           csv},
+      {"d\nd\nd\n33.1,1170.6,97.8\n",
+       "line 4: first group: the group name \"33.1,1170.6,97.8\" has 16 bytes; a group name has "
+       "at most 6 bytes" +
+           csv},
+      {"d\nd\nd\nA 3\n1,5;2,5\n",
+       "line 5: group \"A\", pair 1: X was read as \"1\" from \"1,5;2,5\", and \",5;2,5\" is not a "
+       "number for Y" +
+           csv},
+      // No cause to name: a word as a name, a comma with a blank after it.
+      {"d\nd\nd\nMALE 2\n1 2\n2 3\n",
+       "line 4: group \"MALE\": the count of pairs is 2; a group needs at least 3"},
+      {"d\nd\nd\nA 3\n1 2, 3\n",
+       "line 5: group \"A\", pair 2: Y of pair 1 was read as \"2\" from \"2,\", and \",\" is not a "
+       "number for X"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal_of(c.data), c.said) << c.data;
+}
+
+TEST(GroupReading, WhatFollowsTheLastPairIsNoted) {
+  // Anything but white space after the second group's last pair: its line
+  // and first item; the groups are read as without it.
+  struct Case {
+    std::string after;
+    std::string note;
+  };
+  const std::string groups = "d\nd\nd\nA 3\n1 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4";
+  const Case cases[] = {
+      {"\n", ""},
+      {" \t\n\n  \r\n", ""},
+      {"\x1a"
+       "5 6\n",
+       ""},  // the end of the text at a Ctrl-Z
+      {" 4 5\n6 7\n",
+       "note: line 11: the data file goes on after the second group's last pair, from \"4\"; "
+       "nothing from there on is read (is a count too small?)"},
+      {"\n\n\nC 3 1 2\n",
+       "note: line 14: the data file goes on after the second group's last pair, from \"C\"; "
+       "nothing from there on is read (is a count too small?)"},
+  };
+  for (const Case& c : cases) {
+    const std::string data = groups + c.after;
+    TextIn ip{data};
+    for (int i = 0; i < 3; ++i) {
+      while (ip.get() != '\n') {
+      }
+    }
+    Data d;
+    read_groups(ip, *choice_of(4), d, true);
+    EXPECT_EQ(d.usual[1].n, 3);
+    EXPECT_EQ(after_the_groups(ip), c.note) << c.after;
+  }
 }
 
 // ---------------------------------------------------------------- text mode

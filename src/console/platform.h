@@ -66,6 +66,12 @@ bool window_size(int& cols, int& rows);
 // are carried out by the console's own functions.
 bool write_screen(const char* data, std::size_t size);
 
+// The screen is left: what is written below it from here on (the messages
+// that end a run) is plain lines. A console whose wrap at the end of a line
+// was switched off for the screens gets it back, so that a long line wraps
+// in full; nothing is done elsewhere.
+void screen_left();
+
 // Whether a line of answers that begins with Ctrl-Z (the byte 0x1A) ends
 // the keyboard input: on Windows, where Ctrl-Z then Enter ends the input of
 // every program, typed or piped.
@@ -104,7 +110,7 @@ std::FILE* open_data(const std::string& name);
 
 // What became of opening the report.
 enum class ReportOpen {
-  opened,     // `file` is open for writing, and empty
+  opened,     // `file` is open for writing, its bytes as they were
   same_file,  // the name leads to the data file or to the keyboard input
   terminal,   // the name is a terminal: the report would write over the screen
   device,     // a device other than the null device (Windows: CON, AUX, COM1...)
@@ -118,14 +124,19 @@ struct Report {
   int error = 0;
 };
 
-// Opens (creating it if need be) the report named `name`, checks on the
+// Opens (creating it if need be) the report named `name` and checks on the
 // opened file that it is neither `data` nor the keyboard input nor a
-// terminal, and only then empties it. A pipe with no reader is refused at
-// once rather than waited on; a pipe that is read is written with blocking
-// writes as usual. A report that is a file on a disk is held by this run
-// until it is closed: a second run that names it while it is held is
-// refused (`held`) before anything of it is emptied.
+// terminal; nothing of it is emptied (empty_report does that when the
+// report's writing begins, so that a run abandoned before leaves an earlier
+// report as it was). A pipe with no reader is refused at once rather than
+// waited on; a pipe that is read is written with blocking writes as usual.
+// A report that is a file on a disk is held by this run until it is closed:
+// a second run that names it while it is held is refused (`held`).
 Report open_report(const std::string& name, const FileId& data);
+
+// Empties the opened report, when it is a file on a disk, before its first
+// byte is written. 0, or the errno value of the failure.
+int empty_report(std::FILE* file);
 
 // Cuts the report, whose bytes have all been sent, to the length this run
 // wrote: bytes that another writer put beyond it are dropped. Only a file

@@ -143,6 +143,9 @@ bool write_screen(const char* data, std::size_t size) {
   return true;
 }
 
+// A terminal wraps the lines below the screen as it always does.
+void screen_left() {}
+
 // The byte 0x1A is read as any other: the end of input is the terminal's
 // own end-of-file character, or the end of the pipe.
 bool ctrl_z_ends_keyboard() { return false; }
@@ -211,10 +214,9 @@ Report open_report(const std::string& name, const FileId& data) {
     // runs may well write to the null device at once.
     r.what = ReportOpen::held;
   } else {
-    // Blocking writes from here on; a regular file is emptied only now.
+    // Blocking writes from here on.
     int flags = fcntl(fd, F_GETFL);
-    bool ready = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1 &&
-                 !(S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0);
+    bool ready = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
     if (ready && (r.file = fdopen(fd, "wb")) != nullptr) {
       r.what = ReportOpen::opened;
       return r;
@@ -223,6 +225,14 @@ Report open_report(const std::string& name, const FileId& data) {
   }
   ::close(fd);
   return r;
+}
+
+int empty_report(std::FILE* file) {
+  int fd = fileno(file);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return errno;
+  if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) return errno;
+  return 0;
 }
 
 int cut_report(std::FILE* file) {

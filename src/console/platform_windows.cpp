@@ -313,6 +313,17 @@ Charset console_charset() {
 
 bool is_terminal(int fd) { return is_console(handle_of(fd)); }
 
+void screen_left() {
+  if (first_screen == INVALID_HANDLE_VALUE) return;
+  // Only the wrap and the line end's return come back: the code page and the
+  // escape sequences stay as the run set them, for the texts still to come.
+  constexpr DWORD wrap = ENABLE_WRAP_AT_EOL_OUTPUT | DISABLE_NEWLINE_AUTO_RETURN;
+  DWORD mode = 0;
+  if (GetConsoleMode(first_screen, &mode) != 0) {
+    SetConsoleMode(first_screen, (mode & ~wrap) | (first_mode & wrap));
+  }
+}
+
 bool window_size(int& cols, int& rows) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(handle_of(1), &info) == 0) return false;
@@ -461,8 +472,8 @@ bool null_device(HANDLE h, const std::string& name) {
 
 Report open_report(const std::string& name, const FileId& data) {
   Report r;
-  // Opened, or created, without emptying it: it is emptied only once it is
-  // known to be neither the data file nor the keyboard input. While it is
+  // Opened, or created, without emptying it: it is emptied when the
+  // report's writing begins (empty_report). While it is
   // open, other programs may read it but not write it, so that a second
   // run that names it is refused at its open.
   int fd = -1;
@@ -485,8 +496,6 @@ Report open_report(const std::string& name, const FileId& data) {
     r.what = ReportOpen::device;
   } else if (same(id, data) || same(id, keyboard_identity())) {
     r.what = ReportOpen::same_file;
-  } else if (GetFileType(h) == FILE_TYPE_DISK && (r.error = _chsize_s(fd, 0)) != 0) {
-    // r.error holds the reason
   } else if ((r.file = _fdopen(fd, "wb")) != nullptr) {
     r.what = ReportOpen::opened;
     return r;
@@ -495,6 +504,12 @@ Report open_report(const std::string& name, const FileId& data) {
   }
   _close(fd);
   return r;
+}
+
+int empty_report(std::FILE* file) {
+  int fd = _fileno(file);
+  if (GetFileType(handle_of(fd)) != FILE_TYPE_DISK) return 0;
+  return _chsize_s(fd, 0);
 }
 
 int cut_report(std::FILE* file) {

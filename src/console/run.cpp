@@ -11,10 +11,12 @@
 #include "console/screens.h"
 #include "console/text.h"
 #include "fault.h"
+#include "input/groups.h"
 #include "input/models.h"
 #include "input/textio.h"
 #include "report/report.h"
 #include "report/textout.h"
+#include "stats/mathlib.h"
 #include "texts.h"
 
 namespace eqreg {
@@ -30,9 +32,32 @@ namespace {
 //           note of a report formed from the deviations goes so);
 //   stop    the message that ends a run: row 24, the cursor below the
 //           screen, then each message whole on standard error.
+// A message stays inside the frame: its corner stands in column 79.
 constexpr int message_col = 15;
 constexpr int message_row = 24;
-constexpr std::size_t message_room = screen_cols - message_col + 1;  // columns 15 to 80
+constexpr int frame_right = 79;
+constexpr std::size_t message_room = frame_right - message_col;  // columns 15 to 78
+constexpr int answer_col = 44;  // where the typed file names are echoed
+
+// Row 24 as the frame's bottom edge drew it, from column 15 to the corner,
+// where a message was shown before: a shorter message, or the completion
+// message, then shows nothing of the earlier one.
+void mend_row24(Console& con) {
+  if (!con.message_shown) return;
+  con.screen.gotoxy(message_col, message_row);
+  for (int col = message_col; col < frame_right; ++col) con.screen.putcp(205);  // ═
+  con.screen.putcp(188);                                                        // ╝
+  con.message_shown = false;
+}
+
+// The answer field of a file name's prompt that is asked again, blanked, so
+// that nothing of the earlier answer's echo is left to be read with the new
+// one; the frame's right edge, which a long echo runs over, is drawn again.
+void blank_answer(Screen& s, int row) {
+  s.gotoxy(answer_col, row);
+  s.put(std::string(frame_right - answer_col, ' '));
+  s.putcp(186);  // ║
+}
 
 void prompt(Screen& s, int col, int row, std::string_view text) {
   s.gotoxy(col, row);
@@ -48,19 +73,34 @@ void tell(Console& con, std::string_view text) {
 
 // A message of the dialogue: in row 24, and in batch use on standard error.
 void say(Console& con, std::string_view before, std::string_view name, std::string_view after) {
+  mend_row24(con);
   message(con.screen, before, name, after);
+  con.message_shown = true;
   if (!con.errors_on_screen) {
     con.screen.flush();
     tell(con, std::string(before) + std::string(name) + std::string(after));
   }
 }
 
+// The screen is left, with the cursor below it: the math library's lines
+// kept while it was up come first, as they stand.
+void leave(Console& con) {
+  con.screen.gotoxy(1, 25);
+  con.screen.flush();
+  platform::screen_left();
+  const std::string held = held_math_errors();
+  if (!held.empty()) {
+    std::fputs(held.c_str(), con.errors);
+    std::fflush(con.errors);
+  }
+}
+
 // The run stops: the first message in row 24, the cursor below the screen,
 // then every message whole on standard error.
 int stop(Console& con, ExitStatus status, const std::vector<std::string>& said) {
+  mend_row24(con);
   message(con.screen, "", said.front(), "");
-  con.screen.gotoxy(1, 25);
-  con.screen.flush();
+  leave(con);
   for (const std::string& m : said) tell(con, m);
   return status;
 }
@@ -116,7 +156,8 @@ bool take_name(Console& con, std::string& name, Refused& last, const char* befor
 
 File ask_data(Console& con, std::string& infle) {
   Refused last;
-  for (;;) {
+  for (bool again = false;; again = true) {
+    if (again) blank_answer(con.screen, 20);
     prompt(con.screen, message_col, 20, "Enter the data file name   : ");
     if (!take_name(con, infle, last, "the data file was named",
                    "a data file that can be read was named")) {
@@ -134,7 +175,8 @@ File ask_data(Console& con, std::string& infle) {
 File ask_report(Console& con, const std::string& infle, const platform::FileId& data,
                 std::string& outfle) {
   Refused last;
-  for (;;) {
+  for (bool again = false;; again = true) {
+    if (again) blank_answer(con.screen, 21);
     prompt(con.screen, message_col, 21, "Enter file name for output : ");
     if (!take_name(con, outfle, last, "the report file was named",
                    "a report file that can be written was named")) {
@@ -183,8 +225,11 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
 
 Choice ask_choice(Console& con) {
   Refused last;
-  for (;;) {
+  for (bool again = false;; again = true) {
     draw_menu(con.screen);
+    con.message_shown = false;
+    // A refused choice is answered by the menu drawn again and this line.
+    if (again) say(con, "", "", "enter 1, 2, 3 or 4");
     prompt(con.screen, 20, 18, "Enter your choice : ");
     long choice = 0;
     std::string entry;
@@ -230,9 +275,14 @@ int dialogue(Console& con) {
   std::string outfle;
   File op = ask_report(con, infle, platform::identity(ip.get()), outfle);
   const Choice choice = ask_choice(con);
-  // The screen stays as it is until the run ends; what the math library
-  // writes on standard error comes after it.
+  // An earlier report under that name stays as it was until here, where
+  // its writing begins.
+  if (int error = platform::empty_report(op.get())) throw write_fault(outfle, error);
+  // The screen stays as it is until the run ends. What the math library
+  // writes on standard error comes after it: on the terminal its lines are
+  // kept until the screen is left.
   s.flush();
+  if (con.errors_on_screen) hold_math_errors();
 
   TextIn in(ip.get());
   std::FILE* report = op.release();
@@ -240,8 +290,15 @@ int dialogue(Console& con) {
   ExitStatus status = exit_ok;
   std::vector<std::string> said;
   std::string notice;
+  std::string beyond;
   try {
     notice = write_report(in, out, choice);
+    // What follows the data is no part of them: a failure to read it is
+    // not the run's.
+    try {
+      beyond = after_the_groups(in);
+    } catch (const Fault&) {
+    }
     close_report(out, report, outfle);
   } catch (const WriteFault& f) {
     status = exit_run;
@@ -261,10 +318,11 @@ int dialogue(Console& con) {
   ip.reset();
   if (!said.empty()) return stop(con, status, said);
 
+  mend_row24(con);
   prompt(s, 30, 24, "Completed.............");
-  s.gotoxy(1, 25);
-  s.flush();
+  leave(con);
   // Below the screen, as a stopped run's message is.
+  if (!beyond.empty()) tell(con, beyond);
   if (!notice.empty()) tell(con, notice);
   return exit_ok;
 }

@@ -19,6 +19,9 @@ struct Console {
   // Whether standard error is the terminal too. When it is not (batch use),
   // every message of the dialogue is written there as well.
   bool errors_on_screen;
+  // Whether a message stands in row 24 over the frame's bottom edge, to be
+  // taken away before the next text there.
+  bool message_shown = false;
 };
 
 // One run: the start screen, the data file name, the report file name, the
@@ -27,7 +30,8 @@ int run(Console& con);
 
 // A message in row 24 from column 15 after two bells: `before`, the name,
 // `after`, a line end. Control bytes are shown as \xNN, and the name is
-// shortened in its middle, then the whole text, so that the row holds it.
+// shortened in its middle, then the whole text, so that it ends in column 78,
+// inside the frame.
 void message(Screen& s, std::string_view before, std::string_view name, std::string_view after);
 
 }  // namespace eqreg

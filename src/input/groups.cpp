@@ -29,6 +29,10 @@ class Reader {
     label_ = std::string(ordinal(j)) + " group";
     Group& gj = d.usual[j];
     gj.source = name();
+    // A number where the first group's name stands: the description lines
+    // are fewer than three, and the name, the count and the values are
+    // read one item too early.
+    numeric_name_ = j == 0 && is_number(gj.source);
     gj.n = static_cast<count>(pair_count(j == 1 ? d.usual[0].n : 0));
     startgroup(gj);
     kept_.clear();
@@ -346,6 +350,48 @@ class Reader {
   // The same without quotes, empty at the end of the file.
   std::string found_text() { return skipws(in_) == eof ? std::string() : text_at(in_); }
 
+  static bool is_number(const std::string& text) {
+    TextIn run{text};
+    double v = 0;
+    return scan_number(run, v) != Scan::none && run.get() == eof;
+  }
+
+  // Whether a text holds a comma or a semicolon between two characters that
+  // are not white space, as values of a comma-separated file stand.
+  static bool separates(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+      if ((text[i] == ',' || text[i] == ';') &&
+          !is_space(static_cast<unsigned char>(text[i - 1])) &&
+          !is_space(static_cast<unsigned char>(text[i + 1]))) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether the refusal `what` quotes an item that holds a comma or a
+  // semicolon between values, or the line where reading stopped holds one,
+  // as a file of comma-separated values does. The rest of that line is read
+  // for it: nothing more is read after a refusal.
+  bool comma_separated(const std::string& what) {
+    for (std::size_t open = what.find('"'); open != std::string::npos;) {
+      const std::size_t close = what.find('"', open + 1);
+      if (close == std::string::npos) break;
+      if (separates(std::string_view(what).substr(open + 1, close - open - 1))) return true;
+      open = what.find('"', close + 1);
+    }
+    // What was taken of the line in this block; where the line began in an
+    // earlier block, an item stands before what is seen of it.
+    std::string_view done = in_.taken();
+    std::size_t from = done.rfind('\n');
+    std::string line = from == std::string_view::npos ? "x" : "";
+    line += done.substr(from == std::string_view::npos ? 0 : from + 1);
+    for (int c = in_.get(); c != eof && c != '\n' && line.size() < 4096; c = in_.get()) {
+      line += static_cast<char>(c);
+    }
+    return separates(line);
+  }
+
   static std::string quoted(const std::string& text, std::size_t length) {
     return escaped(text) + (length > text.size() ? "..." : "");
   }
@@ -355,7 +401,15 @@ class Reader {
   [[noreturn]] void fail(long line, long pair, const std::string& what) {
     std::string where = "line " + std::to_string(line) + ": " + label_;
     if (pair > 0) where += ", pair " + std::to_string(pair);
-    throw data_fault(where + ": " + what + note_);
+    // The likelier causes, where the file shows them.
+    std::string hint;
+    if (numeric_name_) hint += " (the file must start with three description lines)";
+    if (comma_separated(what)) {
+      hint +=
+          " (the file looks comma-separated: eqreg reads names, counts and values separated by "
+          "blanks, tabs or line ends, and numbers with a decimal point)";
+    }
+    throw data_fault(where + ": " + what + hint + note_);
   }
   [[noreturn]] void fail(long line, const std::string& what) { fail(line, 0, what); }
 
@@ -370,6 +424,7 @@ class Reader {
   std::vector<Pair> kept_;  // the current group's pairs as transformed
   std::vector<Odd> odd_;    // its pairs with such a value
   std::string label_;
+  bool numeric_name_ = false;  // the first group's name is a number
   std::string count_written_;  // a count followed by the rest of a number, until its first X
   long count_n_ = 0;           // that count
   std::string note_;           // what every refusal adds about such counts
@@ -393,6 +448,14 @@ std::string read_groups(TextIn& ip, Choice choice, Data& d, bool described) {
   reader.group(d, 0);
   reader.group(d, 1);
   return reader.note();
+}
+
+std::string after_the_groups(TextIn& ip) {
+  if (skipws(ip) == eof) return "";
+  const long line = ip.line();
+  return "note: line " + std::to_string(line) +
+         ": the data file goes on after the second group's last pair, from \"" + text_at(ip) +
+         "\"; nothing from there on is read (is a count too small?)";
 }
 
 }  // namespace eqreg

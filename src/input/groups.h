@@ -25,4 +25,10 @@ inline constexpr long max_count = 32767;    // pairs of both groups together
 // as a decimal was read, or nothing.
 std::string read_groups(TextIn& ip, Choice choice, Data& d, bool described);
 
+// Once the groups are read: the note for standard error when anything but
+// white space follows the second group's last pair (a count too small
+// leaves pairs unread and the figures wrong), naming its line and the first
+// item not read; empty otherwise. Nothing of it is read as data.
+std::string after_the_groups(TextIn& ip);
+
 }  // namespace eqreg

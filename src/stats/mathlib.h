@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "stats/xreal.h"
 
@@ -11,6 +12,12 @@ namespace eqreg {
 
 // Where the error lines go; standard error unless set otherwise.
 void set_math_errors(std::FILE* stream);
+
+// From here on the error lines are kept, in their order, instead of being
+// written: for a run whose screen they would be written over. `held_math_errors`
+// gives them and ends the keeping.
+void hold_math_errors();
+std::string held_math_errors();
 
 // ln v in extended precision. Zero of either sign: "log: SING error" and the
 // largest finite double negated; negative: "log: DOMAIN error" and a NaN.

@@ -192,9 +192,11 @@ def compare(name, ref, got):
 
 
 def refused_report(name, why):
-    """The line on standard error and the row-24 text of a refused report."""
+    """The line on standard error and the row-24 text of a refused report (its
+    head only where the row, columns 15 to 78, shortens it in its middle)."""
     text = f'file "{name}" cannot be written: {why}'
-    return f"eqreg: {text}\n".encode(), f"\x1b[24;15H\a\a{text}\n".encode()
+    shown = f"{text}\n" if len(text) <= 64 else text[:20]
+    return f"eqreg: {text}\n".encode(), f"\x1b[24;15H\a\a{shown}".encode()
 
 
 def held_report(reference, tested, folder):
@@ -259,6 +261,10 @@ def main():
                       "gr\u00fcn.dat": (D + GOOD).encode()}
     for name, answers in DIALOGUES.items():
         runs.append((name, dialogue_files, answers))
+    # A run abandoned at the choice leaves an earlier report as it was.
+    runs.append(("answers_end_at_the_choice_over_an_earlier_report",
+                 dict(dialogue_files, **{"r.txt": b"an earlier report\r\n"}),
+                 "good.dat r.txt abc\n"))
     # Windows: the reference's answers differ, and so may the outcome.
     # (name, files, tested answers, reference answers, refused device)
     if windows:

@@ -7,7 +7,8 @@ Makes the zip with cpack from the built Windows build folder into a
 temporary folder and checks it: its files, exactly; the texts for Windows
 users with CR LF line ends; and no text in it that sends the reader to a
 file the zip does not hold (the Linux manual page's copyright file and
-installed paths, the source build's README).
+installed paths, the source build's README); the changelog and the examples' README as
+text files with CR LF line ends too.
 """
 import re
 import subprocess
@@ -16,9 +17,12 @@ import tempfile
 import zipfile
 from pathlib import Path
 
-FILES = {"eqreg.exe", "README-windows.txt", "eqreg.txt", "LICENSE.txt", "CHANGELOG.md",
-         "examples/README.md", "examples/ccard.dat", "examples/grunfeld.dat", "examples/psi.dat"}
+FILES = {"eqreg.exe", "README-windows.txt", "eqreg.txt", "LICENSE.txt", "CHANGELOG.txt",
+         "examples/README.txt", "examples/ccard.dat", "examples/grunfeld.dat", "examples/psi.dat"}
 TEXTS = ["README-windows.txt", "eqreg.txt", "LICENSE.txt"]
+# The texts of the sources, as they stand but for their line ends: the
+# changelog and the examples' README, which speak of every platform.
+COPIED = ["CHANGELOG.txt", "examples/README.txt"]
 
 # What only an installation on Linux, or the sources, have.
 ELSEWHERE = re.compile(r"/usr/|share/doc|share/man|\bcopyright file|/copyright\b|changelog\.gz"
@@ -48,12 +52,14 @@ def main():
             if names != FILES:
                 bad.append(f"the zip holds {sorted(names)}; missing {sorted(FILES - names)}, "
                            f"not wanted {sorted(names - FILES)}")
-            for name in TEXTS:
+            for name in TEXTS + COPIED:
                 if name not in names:
                     continue
                 data = z.read(top + name)
                 if data.count(b"\n") != data.count(b"\r\n") or not data.endswith(b"\r\n"):
                     bad.append(f"{name}: not every line ends in CR LF")
+                if name in COPIED:
+                    continue
                 text = data.decode("utf-8")
                 for m in ELSEWHERE.finditer(text):
                     line = text[:m.start()].count("\n") + 1

@@ -44,6 +44,14 @@ ASK_REPORT = (15, 21, "Enter file name for output : ")
 ASK_CHOICE = (20, 18, "Enter your choice : ")
 COMPLETED = (30, 24, "Completed.............")
 SHELL_PROMPT = (1, 25, "$ ")    # the shell that takes over the pane after the run
+# Row 24 as the frame's bottom edge drew it, mended before a message there
+# (from column 15 on; the rest is the frame's own), and the answer fields of
+# the file names blanked, with the frame's right edge, before they are asked
+# again.
+FRAME_BOTTOM = (15, 24, "═" * 64 + "╝")
+BLANK_DATA = (44, 20, " " * 35 + "║")
+BLANK_REPORT = (44, 21, " " * 35 + "║")
+ENTER_CHOICE = (15, 24, "\a\aenter 1, 2, 3 or 4")
 
 
 def complete_report(report):
@@ -90,13 +98,16 @@ class Pane:
     holds a copy of the example psi.dat. After the run a shell takes the
     pane, so that its prompt shows where the program left the cursor."""
 
-    def __init__(self, case, lang, cols=COLS, rows=ROWS, answers=None, job_control=False):
+    def __init__(self, case, lang, cols=COLS, rows=ROWS, answers=None, job_control=False,
+                 files=None):
         if shutil.which("tmux") is None:
             raise RuntimeError("the terminal tests need tmux (Debian package tmux)")
         self.lang = lang
         self.dir = Path(tempfile.mkdtemp(prefix="eqreg-terminal-"))
         case.addCleanup(self.close)
         shutil.copy(EXAMPLES / "psi.dat", self.dir)
+        for name, data in (files or {}).items():
+            (self.dir / name).write_bytes(data)
         self.log = self.dir / "output.bin"
         self.log.touch()
         self.conf = self.dir / "tmux.conf"
@@ -284,16 +295,23 @@ class StartScreen(TerminalCase):
         pane.expect(self, screen, (44, 20))
         self.assertTrue(pane.output().startswith(CLEAR), "no notice in a window of 80x25")
 
-        # The message goes over the frame's bottom edge from column 15.
+        # The message goes over the frame's bottom edge from column 15; the
+        # name typed is blanked before the prompt comes again.
         mark = pane.type("missing-file.dat")
-        screen.put(44, 20, "missing-file.dat").put(*not_found("missing-file.dat")).put(*ASK_DATA)
+        screen.put(*not_found("missing-file.dat")).put(*BLANK_DATA).put(*ASK_DATA)
         pane.expect(self, screen, (44, 20), mark)
         self.assertWrote(pane, b'\x1b[24;15H\a\afile "missing-file.dat" not found',
                          "the message begins with two bells")
 
-        # The shorter name leaves the end of the longer one visible
-        # ("psi.dat-file.dat"); the message stays while the report's
-        # name is asked for.
+        # A shorter message stands alone on the frame's edge drawn again,
+        # not on the end of the longer one.
+        mark = pane.type("no.dat")
+        screen.put(*FRAME_BOTTOM).put(*not_found("no.dat")).put(*BLANK_DATA).put(*ASK_DATA)
+        pane.expect(self, screen, (44, 20), mark)
+
+        # The shorter name is echoed in a blank field, not over the end of
+        # the longer one; the message stays while the report's name is
+        # asked for.
         mark = pane.type("psi.dat")
         screen.put(44, 20, "psi.dat").put(*ASK_REPORT)
         pane.expect(self, screen, (44, 21), mark)
@@ -313,7 +331,7 @@ class SameName(TerminalCase):
 
         for name in ("psi.dat", "./psi.dat"):  # the same file, spelt two ways
             mark = pane.type(name)
-            screen.put(44, 21, name).put(*is_input(name)).put(*ASK_REPORT)
+            screen.put(*FRAME_BOTTOM).put(*is_input(name)).put(*BLANK_REPORT).put(*ASK_REPORT)
             pane.expect(self, screen, (44, 21), mark)
             self.assertWrote(pane, b'\x1b[24;15H\a\a "' + name.encode() + b'" is input file name',
                              "the message begins with two bells")
@@ -342,15 +360,19 @@ class MenuRefusals(TerminalCase):
         self.assertEqual(pane.output().count(CLEAR), 2)
 
         # Each refused choice brings the menu back from a cleared screen,
-        # without a message and without the typed number.
-        for drawn, choice in enumerate(("0", "5", "-1"), start=3):
+        # without the typed number, and says in row 24 what to enter.
+        menu_again = Expected("menu.txt").put(*ENTER_CHOICE).put(*ASK_CHOICE)
+        for drawn, choice in enumerate(("0", "5", "-1", "abc"), start=3):
             mark = pane.type(choice)
-            pane.expect(self, menu, (40, 18), mark)
+            pane.expect(self, menu_again, (40, 18), mark)
             self.assertEqual(pane.output().count(CLEAR), drawn, f"after choice {choice}")
+        self.assertEqual(pane.output().count(b"\x1b[24;15H\a\aenter 1, 2, 3 or 4\r\n"), 4,
+                         "the line begins with two bells")
 
+        # The completion message stands on the frame's edge drawn again.
         mark = pane.type("4")
         pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
-        self.assertEqual(pane.output().count(CLEAR), 5, "no screen is drawn after choice 4")
+        self.assertEqual(pane.output().count(CLEAR), 6, "no screen is drawn after choice 4")
         self.check_complete_run(pane)
         self.check_output(pane)
 
@@ -445,6 +467,22 @@ class Hostile(TerminalCase):
         self.assertIn(whole, text.replace("\n", ""), "\n".join(rows))
         self.assertIn(b"\x1b[25;1Heqreg: the keyboard input ended", pane.output())
 
+    @each_lang
+    def test_math_library_lines_wait_below_the_screen(self, lang):
+        # A zero X under a logged choice: the math library's line is kept
+        # while the screen is up, then written below it, as it stands, before
+        # the refusal; nothing of it lands on the screen.
+        data = b"d1\nd2\nd3\nA 3\n1 2\n0 3\n3 5\nB 3\n1 1\n2 3\n3 4\n"
+        pane = Pane(self, lang, answers="zero.dat report.txt 1\n", files={"zero.dat": data})
+        self.assertEqual(pane.wait_status(self), "1")
+        rows, _ = pane.wait_still()
+        out = pane.output()
+        below = out.index(b"\x1b[25;1H")
+        self.assertEqual(out.find(b"log: SING error"), below + 7, out[-300:])
+        self.assertEqual(out.count(b"log: SING error"), 1)
+        self.assertIn(b"\x1b[25;1Hlog: SING error\r\neqreg: line 6: group \"A\", pair 2: X is 0", out)
+        self.assertNotIn("log:", "".join(rows[:21]), "\n".join(rows))
+
 
 class JobControl(TerminalCase):
     """A run stopped by job control and brought back with fg draws its whole
@@ -497,8 +535,8 @@ class JobControl(TerminalCase):
         start = Expected("start.txt").put(*ASK_DATA)
         pane.expect(self, start, (44, 20))
         mark = pane.type("missing.dat")
-        pane.expect(self, Expected("start.txt").put(44, 20, "missing.dat")
-                    .put(*not_found("missing.dat")).put(*ASK_DATA), (44, 20), mark)
+        pane.expect(self, Expected("start.txt").put(*not_found("missing.dat")).put(*BLANK_DATA)
+                    .put(*ASK_DATA), (44, 20), mark)
         mark = pane.type("psi.dat")
         pane.wait_output(self, ASK_REPORT[2].encode())
         # What the program drew, the message in row 24 over the frame

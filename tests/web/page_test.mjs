@@ -392,7 +392,8 @@ describe('the page', () => {
     await p.close();
   });
 
-  test('Ctrl-D at the start of a line ends the input: the emptied report is offered', async () => {
+  test('Ctrl-D at the start of a line ends the input before the report is begun: none is offered',
+       async () => {
     const data = fs.readFileSync(path.join(examples, 'psi.dat'));
     const p = await Page.open();
     await p.choose({ 'psi.dat': data });
@@ -404,8 +405,8 @@ describe('the page', () => {
     const ref = native({ 'psi.dat': data }, 'psi.dat r.txt\n');
     assert.equal(ref.status, 2);
     assert.equal(end.text, statusText(ref));
-    assert.equal(end.name, 'r.txt');
-    assert.equal((await p.fetchReport()).length, 0);
+    // The report is emptied and written only once the choice is made.
+    assert.equal(end.name, null);
     await p.close();
   });
 });
