@@ -3,7 +3,8 @@
 // or any byte, taken modulo 4); the rest is the data file.
 //
 // Besides what the sanitizers catch, every input must give one of two
-// reports: the complete one of 43 lines ending with a rule of 90 dashes, or
+// reports: the complete one of 43 lines ending with a rule of 90 dashes
+// (and its note, where one is returned), or
 // the heading followed by exactly one line that states the problem. The
 // rest of the input is also shown as a name in the row-24 message, which
 // must stay in its row, and its first word is checked as a number token.
@@ -93,8 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   eqreg::TextOut op(report);
   bool refused = false;
   std::size_t before = 0;
+  std::string note;
   try {
-    eqreg::write_report(ip, op, *eqreg::choice_of(choice));
+    note = eqreg::write_report(ip, op, *eqreg::choice_of(choice));
   } catch (const eqreg::Fault& f) {
     require(f.status() == eqreg::exit_data, "a data problem carries the data status");
     require(std::string_view(f.what()).size() > 0, "a refusal says why");
@@ -113,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "no table is written before a refusal");
   } else {
     require(reports::is_complete(report),
-            "a complete report has 43 lines and ends with a rule of 90 dashes");
+            "a complete report has 43 lines and ends with a rule of 90 dashes, then its note");
+    require(note.empty() == (report.size() >= 94 && report.substr(report.size() - 94) ==
+                                                        "\r\n" + std::string(90, '-') + "\r\n"),
+            "a note returned is the note the report ends with");
   }
 
   // The bytes as a name in a row-24 message.

@@ -27,12 +27,33 @@ inline std::string heading(const std::string& description, int choice) {
 
 // A complete report: 43 lines, each ended by CR LF, the last a rule of 90
 // dashes.
+// The lines after a complete report's last rule: its note, "Note: " and
+// its words, the lines after the first indented by six blanks, each within
+// 90 columns; or nothing.
+inline bool is_note(std::string_view text) {
+  for (bool first = true; !text.empty(); first = false) {
+    const std::size_t end = text.find("\r\n");
+    if (end == std::string_view::npos || end > 90) return false;
+    const std::string_view line = text.substr(0, end);
+    if (line.substr(0, 6) != (first ? "Note: " : "      ") || line.size() == 6) return false;
+    text.remove_prefix(end + 2);
+  }
+  return true;
+}
+
+// A complete report: 43 lines ending with a rule of 90 dashes, then its
+// note or nothing.
 inline bool is_complete(std::string_view text) {
-  std::size_t lines = 0;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) lines += text[i] == '\r' && text[i + 1] == '\n';
+  std::size_t lines = 0, end = 0;
+  for (std::size_t i = 0; i + 1 < text.size() && lines < 43; ++i) {
+    if (text[i] == '\r' && text[i + 1] == '\n') {
+      ++lines;
+      end = i + 2;
+    }
+  }
   const std::string rule = std::string(90, '-') + "\r\n";
-  return lines == 43 && text.size() >= rule.size() &&
-         text.substr(text.size() - rule.size()) == rule;
+  return lines == 43 && end >= rule.size() && text.substr(end - rule.size(), rule.size()) == rule &&
+         is_note(text.substr(end));
 }
 
 }  // namespace reports
