@@ -122,6 +122,13 @@ File ask_data(Console& con, std::string& infle) {
                    "a data file that can be read was named")) {
       continue;
     }
+    if (whole(infle) && con.beside != nullptr) {
+      if (std::string c = con.beside->clash(infle); !c.empty()) {
+        say(con, "file \"", infle, "\" " + c);
+        last = {infle, c};
+        continue;
+      }
+    }
     if (whole(infle)) {
       File ip(platform::open_data(infle));
       if (ip) return ip;
@@ -139,6 +146,13 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     if (!take_name(con, outfle, last, "the report file was named",
                    "a report file that can be written was named")) {
       continue;
+    }
+    if (con.beside != nullptr && whole(outfle)) {
+      if (std::string c = con.beside->clash(outfle); !c.empty()) {
+        say(con, "file \"", outfle, "\" cannot be written: it " + c.substr(3));
+        last = {outfle, "cannot be written: it " + c.substr(3)};
+        continue;
+      }
     }
     platform::Report r;
     // The keyboard, when it is the terminal, is refused as a terminal once
@@ -240,9 +254,13 @@ int dialogue(Console& con) {
   ExitStatus status = exit_ok;
   std::vector<std::string> said;
   std::string notice;
+  Outcome outcome;
+  const bool beside = con.beside != nullptr && con.beside->wanted();
   try {
-    notice = write_report(in, out, choice);
+    notice = write_report(in, out, choice, beside ? &outcome : nullptr);
     close_report(out, report, outfle);
+    // The files beside the report, once it is complete.
+    if (beside) con.beside->write(infle, outfle, choice, outcome);
   } catch (const WriteFault& f) {
     status = exit_run;
     said.emplace_back(f.what());

@@ -46,6 +46,7 @@ class Reader {
     check_varies(gj);
     endgroup(gj);
     sum_about(d, j);
+    if (d.keep != nullptr) (*d.keep)[j].swap(kept_);
   }
 
  private:

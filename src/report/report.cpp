@@ -8,11 +8,13 @@
 
 namespace eqreg {
 
-std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
-  bool described = write_heading(ip, op, choice);
+std::string write_report(TextIn& ip, TextOut& op, Choice choice, Outcome* outcome) {
+  bool described =
+      write_heading(ip, op, choice, outcome != nullptr ? &outcome->description : nullptr);
   // A report that cannot be written is found out before the data are read.
   op.flush();
   Data d;
+  if (outcome != nullptr) d.keep = &outcome->pairs;
   std::string note = read_groups(ip, choice, d, described);
   std::optional<Results> usual;
   Results accurate;
@@ -31,7 +33,15 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   const Results& r = alike ? *usual : accurate;
   write_anova(op, r.g, r.t, r.l, r.v);
   write_summary(op, r.g, r.t, r.l);
-  return alike ? std::string() : accurate_note(d, accurate, !usual);
+  std::string told = alike ? std::string() : accurate_note(d, accurate, !usual);
+  if (outcome != nullptr) {
+    outcome->results = r;
+    outcome->deviations = !alike;
+    outcome->note = told;
+    outcome->data = d;
+    outcome->data.keep = nullptr;
+  }
+  return told;
 }
 
 }  // namespace eqreg

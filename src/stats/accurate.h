@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "stats/sums.h"
 #include "stats/tests.h"
@@ -52,6 +53,9 @@ struct Data {
   Groups about;
   Origins origin;
   std::array<Rounding, 2> rounding;
+  // Where the reader leaves each group's pairs once it has summed them,
+  // for the picture beside the report; none are kept when null.
+  std::array<std::vector<Pair>, 2>* keep = nullptr;
 };
 
 // The origin of a group: the mean of its usual sums where that is a number,
