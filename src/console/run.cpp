@@ -149,8 +149,8 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     }
     if (con.beside != nullptr && whole(outfle)) {
       if (std::string c = con.beside->clash(outfle); !c.empty()) {
-        say(con, "file \"", outfle, "\" cannot be written: it " + c.substr(3));
-        last = {outfle, "cannot be written: it " + c.substr(3)};
+        say(con, "file \"", outfle, "\" cannot be written: it " + c);
+        last = {outfle, "cannot be written: it " + c};
         continue;
       }
     }

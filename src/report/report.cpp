@@ -35,7 +35,7 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice, Outcome* outcom
   write_summary(op, r.g, r.t, r.l);
   std::string told = alike ? std::string() : accurate_note(d, accurate, !usual);
   if (outcome != nullptr) {
-    outcome->results = r;
+    outcome->results = accurate;
     outcome->deviations = !alike;
     outcome->note = told;
     outcome->data = d;

@@ -30,9 +30,10 @@ namespace eqreg {
 struct Outcome;
 std::string write_report(TextIn& ip, TextOut& op, Choice choice, Outcome* outcome = nullptr);
 
-// What the report was made from: the results its tables print, whether
-// they are those of the sums about the origins, its note, the description
-// lines (without their line ends), the data as read and each group's pairs.
+// What the report was made from: the results of the sums about the origins
+// (which the tables print, or agree with to their last printed digit),
+// whether the tables print them, the note, the description lines (without
+// their line ends), the data as read and each group's pairs.
 struct Outcome {
   Results results;
   bool deviations = false;

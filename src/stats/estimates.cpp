@@ -32,8 +32,7 @@ Estimate with_se(double value, double variance, double df) {
   return e;
 }
 
-// F = ms / error ms for a test whose sums are `ss` on `df1` and `error_ss`
-// on `df2`, with the F the report prints where the error is not zero.
+// The test F = (ss / df1) / (error_ss / df2), given as `f`, with its P.
 FTest f_test(double f, double ss, double df1, double error_ss, double df2, bool error_zero) {
   FTest t;
   t.df1 = df1;
@@ -123,13 +122,22 @@ Estimates estimate(const Results& r, const Data& d,
   const double bw = r.l.b[2], ssxw = r.t.pldssx, msw = v.pld.ms;
   e.common = with_se(bw, msw / ssxw, v.pld.df);
 
+  // The sums of squares of the two tests in their closed forms, from the
+  // slopes, the sums of squares of X and the differences of the means, so
+  // that no difference of two nearly equal error sums enters them.
+  const double s0 = r.g[0].ssx, s1 = r.g[1].ssx;
+  const double db = r.l.b[0] - r.l.b[1];
+  const double slopes_ss = db * db * (s0 * s1 / (s0 + s1));
+  const double gap = dy - bw * dx;
+  const double means_ss = gap * gap / (1 / n0 + 1 / n1 + dx * dx / ssxw);
   const bool slopes_zero = v.total.ms == 0 || v.resss_rounding;
   const bool means_zero = v.pld.ms == 0 || v.resss1_rounding;
-  e.slopes = f_test(v.slopes.f, v.slopes.ss, v.slopes.df, v.total.ss, v.total.df, slopes_zero);
-  e.means = f_test(v.means.f, v.means.ss, v.means.df, v.pld.ss, v.pld.df, means_zero);
+  e.slopes = f_test(slopes_ss / v.total.ms, slopes_ss, v.slopes.df, v.total.ss, v.total.df,
+                    slopes_zero);
+  e.means = f_test(means_ss / v.pld.ms, means_ss, v.means.df, v.pld.ss, v.pld.df, means_zero);
   // One line for both: slopes and intercepts together, on the error of the
   // separate lines.
-  const double joint = v.slopes.ss + v.means.ss;
+  const double joint = slopes_ss + means_ss;
   e.same_line = f_test(joint / 2 / v.total.ms, joint, 2, v.total.ss, v.total.df, slopes_zero);
   e.same_line.eta2 = nan;
 
@@ -180,8 +188,6 @@ Estimates estimate(const Results& r, const Data& d,
   } else {
     const double t = t_upper_quantile(0.025, v.total.df);
     const double k = t * t * ms;
-    const double s0 = r.g[0].ssx, s1 = r.g[1].ssx;
-    const double db = r.l.b[0] - r.l.b[1];
     const double d0 = -dy + r.l.b[1] * dx;
     const double A = db * db - k * (1 / s0 + 1 / s1);
     const double B = 2 * d0 * db + 2 * k * dx / s1;
