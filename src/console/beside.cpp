@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "fault.h"
 #include "report/details.h"
@@ -34,11 +36,15 @@ std::string why_not(const platform::Staged& s) {
   return std::strerror(s.error != 0 ? s.error : EIO);
 }
 
-// Writes `text` into the temporary file and puts it in place.
+// Writes what `write` gives into the temporary file and puts it in place.
 void put_in_place(platform::Staged& s, const std::string& what, const std::string& name,
-                  const std::string& text) {
+                  const std::function<void(const std::function<void(std::string_view)>&)>& write) {
   int error = 0;
-  if (std::fwrite(text.data(), 1, text.size(), s.file) != text.size()) error = errno;
+  write([&](std::string_view part) {
+    if (error == 0 && std::fwrite(part.data(), 1, part.size(), s.file) != part.size()) {
+      error = errno != 0 ? errno : EIO;
+    }
+  });
   if (error != 0) {
     platform::discard_staged(s);
   } else {
@@ -96,9 +102,16 @@ void Beside::write(const std::string& data_file, const std::string& report_file,
   const Estimates e = estimate(outcome.results, outcome.data, outcome.pairs);
   if (!details_.empty()) {
     const RunNames run{program_name(), data_file, report_file, choice};
-    put_in_place(staged_details_, "details", details_, details_json(run, outcome, e));
+    const std::string text = details_json(run, outcome, e);
+    put_in_place(staged_details_, "details", details_,
+                 [&text](const std::function<void(std::string_view)>& put) { put(text); });
   }
-  if (!plot_.empty()) put_in_place(staged_plot_, "picture", plot_, plot_svg(choice, outcome));
+  if (!plot_.empty()) {
+    put_in_place(staged_plot_, "picture", plot_,
+                 [&](const std::function<void(std::string_view)>& put) {
+                   write_svg(choice, outcome, put);
+                 });
+  }
 }
 
 }  // namespace eqreg

@@ -11,7 +11,12 @@ namespace eqreg {
 namespace {
 
 // An argument quoted in a message, made safe for the terminal.
-std::string quoted(std::string_view arg) { return "'" + escaped(arg) + "'"; }
+std::string quoted(std::string_view arg) {
+  std::string s = "'";
+  s += escaped(arg);
+  s += '\'';
+  return s;
+}
 
 }  // namespace
 

@@ -61,7 +61,14 @@ class Object {
     if (!std::isfinite(v)) return "null";
     return shortest(v == 0 ? 0.0 : v);
   }
-  static std::string pair(double a, double b) { return "[" + number(a) + ", " + number(b) + "]"; }
+  static std::string pair(double a, double b) {
+    std::string s = "[";
+    s += number(a);
+    s += ", ";
+    s += number(b);
+    s += ']';
+    return s;
+  }
 
  private:
   std::string& out_;

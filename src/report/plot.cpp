@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "report/details.h"
 
@@ -19,8 +21,55 @@ constexpr double left = 100, right = 770, top = 80, bottom = 520;
 // blue and vermillion; and distinct shapes, a circle and a triangle.
 constexpr const char* colour[2] = {"#0072B2", "#D55E00"};
 
-// A coordinate to two decimals, written without printf (32,767 points).
+// A coordinate of the picture (0 to 99,999) to two decimals at `p`, by
+// integer arithmetic: 65,534 of them for 32,767 points. Returns the end.
+// The numbers 0 to 999 as text, each in 4 bytes: its digits, then their
+// count in the last byte.
+struct Digits {
+  char text[1000][4];
+  constexpr Digits() : text() {
+    for (int k = 0; k < 1000; ++k) {
+      const int n = k >= 100 ? 3 : k >= 10 ? 2 : 1;
+      for (int i = n - 1, v = k; i >= 0; --i, v /= 10) text[k][i] = static_cast<char>('0' + v % 10);
+      text[k][3] = static_cast<char>(n);
+    }
+  }
+};
+constexpr Digits digits;
+
+char* fixed2(char* p, double v) {
+  const auto k = static_cast<unsigned>(v * 100 + 0.5);
+  unsigned whole = k / 100;
+  const unsigned part = k - whole * 100;
+  if (whole >= 1000) {
+    const unsigned high = whole / 1000;
+    std::memcpy(p, digits.text[high], 4);
+    p += digits.text[high][3];
+    whole -= high * 1000;
+    // The digits of the rest in full, zeros in front included.
+    *p++ = static_cast<char>('0' + whole / 100);
+    *p++ = static_cast<char>('0' + whole / 10 % 10);
+    *p++ = static_cast<char>('0' + whole % 10);
+  } else {
+    std::memcpy(p, digits.text[whole], 4);
+    p += digits.text[whole][3];
+  }
+  *p = '.';
+  std::memcpy(p + 1, digits.text[part], 2);
+  if (part < 10) {
+    p[1] = '0';
+    p[2] = static_cast<char>('0' + part);
+  }
+  return p + 3;
+}
+
+// Any coordinate to two decimals.
 void coordinate(std::string& out, double v) {
+  if (v >= 0 && v < 99999) {
+    char buf[16];
+    out.append(buf, fixed2(buf, v));
+    return;
+  }
   const long long k = std::llround(v * 100);
   const long long whole = k / 100;
   const int part = static_cast<int>(k % 100 < 0 ? -(k % 100) : k % 100);
@@ -41,8 +90,10 @@ std::string at(double v) {
 
 // An axis: the values from lo to hi onto the pixels from p0 to p1.
 struct Axis {
-  double lo, hi, p0, p1;
-  double operator()(double v) const { return p0 + (v - lo) / (hi - lo) * (p1 - p0); }
+  Axis(double lo, double hi, double p0, double p1)
+      : lo(lo), p0(p0), scale((p1 - p0) / (hi - lo)) {}
+  double operator()(double v) const { return p0 + (v - lo) * scale; }
+  double lo, p0, scale;
 };
 
 // The range of values, widened by a margin on each side.
@@ -132,15 +183,24 @@ std::vector<Tick> ticks_of(double lo, double hi) {
 }
 
 std::string plot_svg(Choice choice, const Outcome& o) {
+  std::string all;
+  write_svg(choice, o, [&all](std::string_view part) { all += part; });
+  return all;
+}
+
+void write_svg(Choice choice, const Outcome& o, const std::function<void(std::string_view)>& put) {
   const Results& r = o.results;
   double xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY;
-  for (const auto& group : o.pairs) {
-    for (const Pair& p : group) {
-      xlo = std::min(xlo, p.x);
-      xhi = std::max(xhi, p.x);
-      ylo = std::min(ylo, p.y);
-      yhi = std::max(yhi, p.y);
+  double gxlo[2] = {INFINITY, INFINITY}, gxhi[2] = {-INFINITY, -INFINITY};
+  for (std::size_t j = 0; j < 2; ++j) {
+    for (const Pair& p : o.pairs[j]) {
+      gxlo[j] = p.x < gxlo[j] ? p.x : gxlo[j];
+      gxhi[j] = p.x > gxhi[j] ? p.x : gxhi[j];
+      ylo = p.y < ylo ? p.y : ylo;
+      yhi = p.y > yhi ? p.y : yhi;
     }
+    xlo = std::min(xlo, gxlo[j]);
+    xhi = std::max(xhi, gxhi[j]);
   }
   // The lines, as values at the ends of their ranges of X: each group's
   // own, then its line of the common slope across all the data. Formed
@@ -150,11 +210,9 @@ std::string plot_svg(Choice choice, const Outcome& o) {
   };
   Segment own[2], common[2];
   for (std::size_t j = 0; j < 2; ++j) {
-    const auto [mn, mx] = std::minmax_element(
-        o.pairs[j].begin(), o.pairs[j].end(), [](const Pair& a, const Pair& b) { return a.x < b.x; });
     const double xm = r.g[j].xmn, ym = r.g[j].ymn;
     const double b = r.l.b[j], bw = r.l.b[2];
-    const double a0 = mn == o.pairs[j].end() ? xm : mn->x, a1 = mn == o.pairs[j].end() ? xm : mx->x;
+    const double a0 = o.pairs[j].empty() ? xm : gxlo[j], a1 = o.pairs[j].empty() ? xm : gxhi[j];
     own[j] = {a0, ym + b * (a0 - xm), a1, ym + b * (a1 - xm)};
     common[j] = {xlo, ym + bw * (xlo - xm), xhi, ym + bw * (xhi - xm)};
     for (const Segment& s : {own[j], common[j]}) {
@@ -168,11 +226,9 @@ std::string plot_svg(Choice choice, const Outcome& o) {
   }
   const auto [xa, xb] = padded(xlo, xhi);
   const auto [ya, yb] = padded(ylo, yhi);
-  const Axis ax{xa, xb, left, right}, ay{ya, yb, bottom, top};
+  const Axis ax(xa, xb, left, right), ay(ya, yb, bottom, top);
 
   std::string s;
-  std::size_t points = o.pairs[0].size() + o.pairs[1].size();
-  s.reserve(4096 + points * 46);
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
@@ -221,14 +277,27 @@ std::string plot_svg(Choice choice, const Outcome& o) {
   // The points, group by group, in the order read.
   for (std::size_t j = 0; j < 2; ++j) {
     s += "<g id=\"points-" + std::to_string(j + 1) + "\">\n";
-    const std::string head = "<use xlink:href=\"#m" + std::to_string(j) + "\" x=\"";
+    // Written in place, each of fixed parts and two coordinates of at most
+    // 8 characters: every point lies within the frame, so within 0 to 800.
+    static constexpr char head[] = "<use xlink:href=\"#m0\" x=\"";
+    static constexpr char middle[] = "\" y=\"";
+    static constexpr char tail[] = "\"/>\n";
+    constexpr std::size_t most = sizeof head + sizeof middle + sizeof tail + 2 * 8;
+    const std::unique_ptr<char[]> text(new char[o.pairs[j].size() * most + 1]);
+    char* at = text.get();
     for (const Pair& p : o.pairs[j]) {
-      s += head;
-      coordinate(s, ax(p.x));
-      s += "\" y=\"";
-      coordinate(s, ay(p.y));
-      s += "\"/>\n";
+      std::memcpy(at, head, sizeof head - 1);
+      at[sizeof head - 7] = static_cast<char>('0' + j);
+      at = fixed2(at + sizeof head - 1, ax(p.x));
+      std::memcpy(at, middle, sizeof middle - 1);
+      at = fixed2(at + sizeof middle - 1, ay(p.y));
+      std::memcpy(at, tail, sizeof tail - 1);
+      at += sizeof tail - 1;
     }
+    // Passed on as it is: no copy of the largest part of the file.
+    put(s);
+    s.clear();
+    put(std::string_view(text.get(), static_cast<std::size_t>(at - text.get())));
     s += "</g>\n";
   }
   // The lines over the points.
@@ -254,7 +323,7 @@ std::string plot_svg(Choice choice, const Outcome& o) {
        "\" y2=\"56\" stroke=\"#555555\" stroke-width=\"2\" stroke-dasharray=\"7 5\"/>";
   s += "<text x=\"" + at(x + 36) + "\" y=\"61\">common slope</text>\n";
   s += "</svg>\n";
-  return s;
+  put(s);
 }
 
 }  // namespace eqreg

@@ -3,7 +3,9 @@
 // of the common slope (dashed), a legend and round ticks.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/models.h"
@@ -12,6 +14,10 @@
 namespace eqreg {
 
 std::string plot_svg(Choice choice, const Outcome& outcome);
+
+// The same, given to `put` part by part.
+void write_svg(Choice choice, const Outcome& outcome,
+               const std::function<void(std::string_view)>& put);
 
 // The ticks of an axis from `lo` to `hi`: round values one step apart, and
 // labels that tell each tick from its neighbours.
