@@ -111,7 +111,8 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${eqreg_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS eqreg RUNTIME DESTINATION .)
   install(FILES ${eqreg_docs}/README-windows.txt ${eqreg_docs}/eqreg.txt
-                ${eqreg_docs}/LICENSE.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+                ${eqreg_docs}/LICENSE.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                ${PROJECT_SOURCE_DIR}/docs/details.md DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_PACKAGE_NAME eqreg)
@@ -124,6 +125,7 @@ endif()
 install(TARGETS eqreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${eqreg_docs}/eqreg.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${eqreg_docs}/copyright ${eqreg_docs}/changelog.gz
+              ${PROJECT_SOURCE_DIR}/docs/details.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

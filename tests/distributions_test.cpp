@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iomanip>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -49,7 +49,8 @@ TEST(Distributions, EveryValueOfTheTableWithin1e12Relative) {
     ++rows;
     if (!(rel <= 1e-12)) {
       ++off;
-      ADD_FAILURE() << line << ": got " << std::setprecision(17) << got << ", relative error " << rel;
+      ADD_FAILURE() << line << ": got " << std::setprecision(17) << got << ", relative error "
+                    << rel;
     }
   }
   EXPECT_GE(rows, 2000);
@@ -95,8 +96,7 @@ TEST(Estimates, SquaredTOfEachDifferenceIsTheReportsF) {
       // The interval of a difference holds zero exactly when its P is 0.05
       // or more.
       EXPECT_EQ(e.slope_difference.lo <= 0 && 0 <= e.slope_difference.hi, e.slopes.p >= 0.05);
-      EXPECT_EQ(e.adjusted_difference.lo <= 0 && 0 <= e.adjusted_difference.hi,
-                e.means.p >= 0.05);
+      EXPECT_EQ(e.adjusted_difference.lo <= 0 && 0 <= e.adjusted_difference.hi, e.means.p >= 0.05);
       // The adjusted means differ by their difference.
       EXPECT_NEAR(e.group[0].adjusted.value - e.group[1].adjusted.value,
                   e.adjusted_difference.value,

@@ -107,10 +107,9 @@ void Beside::write(const std::string& data_file, const std::string& report_file,
                  [&text](const std::function<void(std::string_view)>& put) { put(text); });
   }
   if (!plot_.empty()) {
-    put_in_place(staged_plot_, "picture", plot_,
-                 [&](const std::function<void(std::string_view)>& put) {
-                   write_svg(choice, outcome, put);
-                 });
+    put_in_place(
+        staged_plot_, "picture", plot_,
+        [&](const std::function<void(std::string_view)>& put) { write_svg(choice, outcome, put); });
   }
 }
 

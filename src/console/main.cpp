@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   // The command line, before anything is drawn: a line that cannot be
   // taken, or a file beside the report that cannot be written, ends the
   // run with one message.
-  const Options options = parse_options(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+  const Options options =
+      parse_options(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "eqreg: %s\ntry 'eqreg --help'\n", options.error.c_str());
     return exit_usage;

@@ -362,7 +362,8 @@ void discard_staged(Staged& s) {
 
 bool same_place(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   bool ha = ::stat(a.c_str(), &sa) == 0, hb = ::stat(b.c_str(), &sb) == 0;
   if (ha || hb) return ha && hb && same(id_of(sa), id_of(sb));
   // Neither is there: the same last part, in one folder.

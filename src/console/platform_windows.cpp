@@ -577,8 +577,9 @@ Staged open_staged(const std::string& name) {
     bool console = is_console(h);
     CloseHandle(h);
     if (type != FILE_TYPE_DISK) {
-      s.what = console ? StagedOpen::terminal
-                       : type == FILE_TYPE_CHAR ? StagedOpen::device : StagedOpen::special;
+      s.what = console                  ? StagedOpen::terminal
+               : type == FILE_TYPE_CHAR ? StagedOpen::device
+                                        : StagedOpen::special;
       return s;
     }
   }
@@ -589,8 +590,9 @@ Staged open_staged(const std::string& name) {
     std::wstring wt = wide_name(temporary);
     note_staged(wt);
     int fd = -1;
-    int error = _wsopen_s(&fd, wt.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                          _SH_DENYWR, _S_IREAD | _S_IWRITE);
+    int error =
+        _wsopen_s(&fd, wt.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYWR, _S_IREAD | _S_IWRITE);
     if (error != 0) {
       release_staged(wt);
       if (error == EEXIST) continue;

@@ -12,9 +12,11 @@ namespace {
 std::size_t utf8_length(std::string_view s, std::size_t k) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char c = byte(k);
-  std::size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
-                                                           : c >= 0xF0 && c < 0xF5   ? 4
-                                                                                     : 0;
+  std::size_t len = c < 0x80                ? 1
+                    : c >= 0xC2 && c < 0xE0 ? 2
+                    : c >= 0xE0 && c < 0xF0 ? 3
+                    : c >= 0xF0 && c < 0xF5 ? 4
+                                            : 0;
   if (len == 0 || k + len > s.size()) return 0;
   for (std::size_t i = 1; i < len; ++i) {
     if ((byte(k + i) & 0xC0) != 0x80) return 0;
@@ -214,8 +216,11 @@ std::string details_json(const RunNames& run, const Outcome& oc, const Estimates
   {
     std::string t;
     Object o(t);
-    o.num("a", r.l.a[3]).num("b", r.l.b[3]).num("r", r.l.r[3]).num("mean_x", r.t.totxmn).num(
-        "mean_y", r.t.totymn);
+    o.num("a", r.l.a[3])
+        .num("b", r.l.b[3])
+        .num("r", r.l.r[3])
+        .num("mean_x", r.t.totxmn)
+        .num("mean_y", r.t.totymn);
     o.end();
     top.raw("all_data", t);
   }

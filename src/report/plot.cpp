@@ -90,8 +90,7 @@ std::string at(double v) {
 
 // An axis: the values from lo to hi onto the pixels from p0 to p1.
 struct Axis {
-  Axis(double lo, double hi, double p0, double p1)
-      : lo(lo), p0(p0), scale((p1 - p0) / (hi - lo)) {}
+  Axis(double lo, double hi, double p0, double p1) : lo(lo), p0(p0), scale((p1 - p0) / (hi - lo)) {}
   double operator()(double v) const { return p0 + (v - lo) * scale; }
   double lo, p0, scale;
 };
@@ -235,8 +234,7 @@ void write_svg(Choice choice, const Outcome& o, const std::function<void(std::st
        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
        "version=\"1.1\" width=\"800\" height=\"600\" viewBox=\"0 0 800 600\" "
        "font-family=\"sans-serif\" font-size=\"13\">\n";
-  const std::string title = xml_text(o.description[0].empty() ||
-                                             o.description[0].back() != '\r'
+  const std::string title = xml_text(o.description[0].empty() || o.description[0].back() != '\r'
                                          ? o.description[0]
                                          : o.description[0].substr(0, o.description[0].size() - 1));
   s += "<title>" + title + "</title>\n";

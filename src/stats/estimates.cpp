@@ -45,8 +45,9 @@ FTest f_test(double f, double ss, double df1, double error_ss, double df2, bool 
       t.why = "the error mean square is zero and the test's is not: F is infinite, P is 0";
     } else {
       t.f = t.p = nan;
-      t.why = "the test's and the error mean squares are both zero: the data lie exactly on the "
-              "lines, and there is no difference to test";
+      t.why =
+          "the test's and the error mean squares are both zero: the data lie exactly on the "
+          "lines, and there is no difference to test";
     }
     return t;
   }
@@ -92,8 +93,7 @@ std::vector<std::pair<double, double>> above_zero(double A, double B, double C, 
 
 }  // namespace
 
-Estimates estimate(const Results& r, const Data& d,
-                   const std::array<std::vector<Pair>, 2>& pairs) {
+Estimates estimate(const Results& r, const Data& d, const std::array<std::vector<Pair>, 2>& pairs) {
   Estimates e;
   const Anova& v = r.v;
   const double n0 = r.g[0].n, n1 = r.g[1].n, n = n0 + n1;
@@ -132,8 +132,8 @@ Estimates estimate(const Results& r, const Data& d,
   const double means_ss = gap * gap / (1 / n0 + 1 / n1 + dx * dx / ssxw);
   const bool slopes_zero = v.total.ms == 0 || v.resss_rounding;
   const bool means_zero = v.pld.ms == 0 || v.resss1_rounding;
-  e.slopes = f_test(slopes_ss / v.total.ms, slopes_ss, v.slopes.df, v.total.ss, v.total.df,
-                    slopes_zero);
+  e.slopes =
+      f_test(slopes_ss / v.total.ms, slopes_ss, v.slopes.df, v.total.ss, v.total.df, slopes_zero);
   e.means = f_test(means_ss / v.pld.ms, means_ss, v.means.df, v.pld.ss, v.pld.df, means_zero);
   // One line for both: slopes and intercepts together, on the error of the
   // separate lines.
@@ -141,8 +141,8 @@ Estimates estimate(const Results& r, const Data& d,
   e.same_line = f_test(joint / 2 / v.total.ms, joint, 2, v.total.ss, v.total.df, slopes_zero);
   e.same_line.eta2 = nan;
 
-  e.slope_difference = with_se(r.l.b[0] - r.l.b[1],
-                               v.total.ms * (1 / r.g[0].ssx + 1 / r.g[1].ssx), v.total.df);
+  e.slope_difference =
+      with_se(r.l.b[0] - r.l.b[1], v.total.ms * (1 / r.g[0].ssx + 1 / r.g[1].ssx), v.total.df);
 
   // The adjusted means at the grand mean of X: a group's mean lies
   // n_other / n of the difference of the means from it.
@@ -150,8 +150,8 @@ Estimates estimate(const Results& r, const Data& d,
   const double off[2] = {-dx * (n1 / n), dx * (n0 / n)};
   for (std::size_t j = 0; j < 2; ++j) {
     const double nj = r.g[j].n;
-    e.group[j].adjusted = with_se(r.g[j].ymn - bw * off[j],
-                                  msw * (1 / nj + off[j] * off[j] / ssxw), v.pld.df);
+    e.group[j].adjusted =
+        with_se(r.g[j].ymn - bw * off[j], msw * (1 / nj + off[j] * off[j] / ssxw), v.pld.df);
   }
   e.adjusted_difference =
       with_se(-(dy - bw * dx), msw * (1 / n0 + 1 / n1 + dx * dx / ssxw), v.pld.df);
@@ -183,8 +183,9 @@ Estimates estimate(const Results& r, const Data& d,
   e.slopes_differ = e.slopes.p < 0.05;
   const double ms = v.total.ms;
   if (slopes_zero || !(ms > 0)) {
-    e.regions_why = "the error mean square of the separate lines is zero: the lines differ "
-                    "wherever they are apart";
+    e.regions_why =
+        "the error mean square of the separate lines is zero: the lines differ "
+        "wherever they are apart";
   } else {
     const double t = t_upper_quantile(0.025, v.total.df);
     const double k = t * t * ms;

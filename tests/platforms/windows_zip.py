@@ -16,7 +16,7 @@ import tempfile
 import zipfile
 from pathlib import Path
 
-FILES = {"eqreg.exe", "README-windows.txt", "eqreg.txt", "LICENSE.txt", "CHANGELOG.md",
+FILES = {"eqreg.exe", "README-windows.txt", "eqreg.txt", "LICENSE.txt", "CHANGELOG.md", "details.md",
          "examples/README.md", "examples/ccard.dat", "examples/grunfeld.dat", "examples/psi.dat"}
 TEXTS = ["README-windows.txt", "eqreg.txt", "LICENSE.txt"]
 
