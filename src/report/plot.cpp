@@ -14,7 +14,6 @@ namespace eqreg {
 namespace {
 
 // The frame of the plot, in the picture's units (pixels).
-constexpr double width = 800, height = 600;
 constexpr double left = 100, right = 770, top = 80, bottom = 520;
 
 // Okabe and Ito's colours, told apart with any kind of colour blindness:

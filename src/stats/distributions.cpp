@@ -13,6 +13,10 @@
 #define BOOST_MATH_EVALUATION_ERROR_POLICY ignore_error
 #define BOOST_MATH_ROUNDING_ERROR_POLICY ignore_error
 #define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY ignore_error
+// Doubles are carried in long double inside the library, where the C
+// library's long double functions hold its digits: not in the WebAssembly
+// build, whose long double functions are a double's (the build then tells
+// the library so, and it works in double).
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
@@ -25,6 +29,14 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 bool usable(double df) { return df > 0 && std::isfinite(df); }
 
 }  // namespace
+
+bool distributions_in_double() {
+#ifdef BOOST_MATH_NO_LONG_DOUBLE_MATH_FUNCTIONS
+  return true;
+#else
+  return false;
+#endif
+}
 
 double f_upper(double f, double df1, double df2) {
   if (std::isnan(f) || !usable(df1) || !usable(df2)) return nan;

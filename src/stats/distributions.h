@@ -5,6 +5,10 @@
 
 namespace eqreg {
 
+// Whether the library works in double alone (see distributions.cpp): the
+// P values of the far tails are then less accurate.
+bool distributions_in_double();
+
 // P(F > f) for F on df1 and df2 degrees of freedom; 1 for f <= 0, 0 for
 // an infinite f, NaN for an f that is NaN.
 double f_upper(double f, double df1, double df2);
