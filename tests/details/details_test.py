@@ -326,6 +326,29 @@ def check_command_lines(tmp):
     if leftovers:
         fail(f"temporary files left: {leftovers}")
 
+    # An interrupt while the dialogue waits: the temporary files go with the
+    # run, and the old file stays as it was.
+    import signal
+    import time
+    p = subprocess.Popen(PROGRAM + ["--details", "old.json", "--plot", "int.svg"], cwd=tmp,
+                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    for _ in range(400):
+        if [n for n in os.listdir(tmp) if ".eqreg-" in n] or p.poll() is not None:
+            break
+        time.sleep(0.05)
+    staged = [n for n in os.listdir(tmp) if ".eqreg-" in n]
+    time.sleep(0.5)  # the start screen drawn, the program waiting for its answer
+    p.send_signal(signal.SIGINT)
+    status = p.wait(timeout=60)
+    p.stdin.close()
+    if len(staged) != 2:
+        fail(f"an interrupted run: temporary files while it waited: {staged}")
+    if status != -signal.SIGINT or [n for n in os.listdir(tmp) if ".eqreg-" in n] or \
+            os.path.exists(os.path.join(tmp, "int.svg")) or \
+            open(os.path.join(tmp, "old.json")).read() != "old":
+        fail(f"an interrupted run: status {status}, files {sorted(os.listdir(tmp))}")
+
     # A complete run: both in place, an old file replaced whole, the
     # report byte for byte that of the run without options.
     r = run(answers, "--details=old.json", "--plot", "g.svg", cwd=tmp)
