@@ -25,8 +25,7 @@ struct Options {
 };
 
 // Reads the arguments after the program's name: `--opt FILE` and
-// `--opt=FILE` alike; `--` ends the options (an argument after it is still
-// no option the program takes).
+// `--opt=FILE` alike. The program takes no other argument.
 Options parse_options(const std::vector<std::string_view>& args);
 
 // The text of --help: the usage, what the dialogue asks, the options, and
