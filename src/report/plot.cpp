@@ -37,7 +37,9 @@ struct Digits {
 constexpr Digits digits;
 
 char* fixed2(char* p, double v) {
-  const auto k = static_cast<unsigned>(v * 100 + 0.5);
+  // v is not negative: half a hundredth goes up, as the reader of the
+  // picture expects.
+  const auto k = static_cast<unsigned>(v * 100 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
   unsigned whole = k / 100;
   const unsigned part = k - whole * 100;
   if (whole >= 1000) {
@@ -253,16 +255,26 @@ void write_svg(Choice choice, const Outcome& o, const std::function<void(std::st
   s += "<g id=\"ticks-x\" stroke=\"#dddddd\">\n";
   for (const Tick& t : ticks_of(xa, xb)) {
     const std::string p = at(ax(t.value));
-    s += "<line x1=\"" + p + "\" y1=\"" + at(top) + "\" x2=\"" + p + "\" y2=\"" + at(bottom) +
-         "\"/><text x=\"" + p + "\" y=\"" + at(bottom + 18) +
-         "\" text-anchor=\"middle\" stroke=\"none\" fill=\"#000000\">" + t.label + "</text>\n";
+    for (const std::string& part :
+         {std::string("<line x1=\""), p, std::string("\" y1=\""), at(top), std::string("\" x2=\""),
+          p, std::string("\" y2=\""), at(bottom), std::string("\"/><text x=\""), p,
+          std::string("\" y=\""), at(bottom + 18),
+          std::string("\" text-anchor=\"middle\" stroke=\"none\" fill=\"#000000\">"), t.label,
+          std::string("</text>\n")}) {
+      s += part;
+    }
   }
   s += "</g>\n<g id=\"ticks-y\" stroke=\"#dddddd\">\n";
   for (const Tick& t : ticks_of(ya, yb)) {
     const std::string p = at(ay(t.value));
-    s += "<line x1=\"" + at(left) + "\" y1=\"" + p + "\" x2=\"" + at(right) + "\" y2=\"" + p +
-         "\"/><text x=\"" + at(left - 6) + "\" y=\"" + at(ay(t.value) + 4) +
-         "\" text-anchor=\"end\" stroke=\"none\" fill=\"#000000\">" + t.label + "</text>\n";
+    for (const std::string& part :
+         {std::string("<line x1=\""), at(left), std::string("\" y1=\""), p, std::string("\" x2=\""),
+          at(right), std::string("\" y2=\""), p, std::string("\"/><text x=\""), at(left - 6),
+          std::string("\" y=\""), at(ay(t.value) + 4),
+          std::string("\" text-anchor=\"end\" stroke=\"none\" fill=\"#000000\">"), t.label,
+          std::string("</text>\n")}) {
+      s += part;
+    }
   }
   s += "</g>\n<rect x=\"" + at(left) + "\" y=\"" + at(top) + "\" width=\"" + at(right - left) +
        "\" height=\"" + at(bottom - top) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
@@ -279,7 +291,7 @@ void write_svg(Choice choice, const Outcome& o, const std::function<void(std::st
     static constexpr char head[] = "<use xlink:href=\"#m0\" x=\"";
     static constexpr char middle[] = "\" y=\"";
     static constexpr char tail[] = "\"/>\n";
-    constexpr std::size_t most = sizeof head + sizeof middle + sizeof tail + 2 * 8;
+    constexpr std::size_t most = sizeof head + sizeof middle + sizeof tail + 16;
     const std::unique_ptr<char[]> text(new char[o.pairs[j].size() * most + 1]);
     char* at = text.get();
     for (const Pair& p : o.pairs[j]) {

@@ -63,22 +63,22 @@ std::vector<std::pair<double, double>> above_zero(double A, double B, double C, 
   std::vector<std::pair<double, double>> parts;  // where q > 0, unbounded ends as infinities
   const double inf = std::numeric_limits<double>::infinity();
   if (A == 0) {
-    if (B > 0) parts.push_back({-C / B, inf});
-    if (B < 0) parts.push_back({-inf, -C / B});
-    if (B == 0 && C > 0) parts.push_back({-inf, inf});
+    if (B > 0) parts.emplace_back(-C / B, inf);
+    if (B < 0) parts.emplace_back(-inf, -C / B);
+    if (B == 0 && C > 0) parts.emplace_back(-inf, inf);
   } else {
     const double disc = B * B - 4 * A * C;
     if (!(disc > 0)) {
-      if (A > 0) parts.push_back({-inf, inf});
+      if (A > 0) parts.emplace_back(-inf, inf);
     } else {
       const double q = -0.5 * (B + std::copysign(std::sqrt(disc), B));
       double r1 = q / A, r2 = C / q;
       if (r1 > r2) std::swap(r1, r2);
       if (A > 0) {
-        parts.push_back({-inf, r1});
-        parts.push_back({r2, inf});
+        parts.emplace_back(-inf, r1);
+        parts.emplace_back(r2, inf);
       } else {
-        parts.push_back({r1, r2});
+        parts.emplace_back(r1, r2);
       }
     }
   }
@@ -86,7 +86,7 @@ std::vector<std::pair<double, double>> above_zero(double A, double B, double C, 
   for (auto [a, b] : parts) {
     a = std::max(a, lo);
     b = std::min(b, hi);
-    if (a < b) within.push_back({a, b});
+    if (a < b) within.emplace_back(a, b);
   }
   return within;
 }
@@ -196,7 +196,7 @@ Estimates estimate(const Results& r, const Data& d, const std::array<std::vector
     const double x0 = r.g[0].xmn;
     const double lo = std::min(g0.x_min, g1.x_min), hi = std::max(g0.x_max, g1.x_max);
     for (auto [a, b] : above_zero(A, B, C, lo - x0, hi - x0)) {
-      e.regions.push_back({a == lo - x0 ? lo : x0 + a, b == hi - x0 ? hi : x0 + b});
+      e.regions.emplace_back(a == lo - x0 ? lo : x0 + a, b == hi - x0 ? hi : x0 + b);
     }
   }
   return e;
