@@ -117,9 +117,12 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${eqreg_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${eqreg_docs}/CHANGELOG.txt @ONLY
                  NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/details.md ${eqreg_docs}/details.txt COPYONLY
+                 NEWLINE_STYLE CRLF)
   install(TARGETS eqreg RUNTIME DESTINATION .)
   install(FILES ${eqreg_docs}/README-windows.txt ${eqreg_docs}/eqreg.txt
-                ${eqreg_docs}/LICENSE.txt ${eqreg_docs}/CHANGELOG.txt DESTINATION .)
+                ${eqreg_docs}/LICENSE.txt ${eqreg_docs}/CHANGELOG.txt ${eqreg_docs}/details.txt
+                DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_PACKAGE_NAME eqreg)
@@ -132,6 +135,7 @@ endif()
 install(TARGETS eqreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${eqreg_docs}/eqreg.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${eqreg_docs}/copyright ${eqreg_docs}/changelog.gz
+              ${PROJECT_SOURCE_DIR}/docs/details.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -1,11 +1,17 @@
 // eqreg: tests whether the regressions of Y on X in two groups are one and
 // the same line, by analysis of covariance.
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "console/beside.h"
 #include "console/keyboard.h"
+#include "console/options.h"
 #include "console/platform.h"
 #include "console/run.h"
 #include "console/term.h"
+#include "fault.h"
+#include "texts.h"
 
 namespace {
 
@@ -32,9 +38,28 @@ void ask_for_room(Screen& screen, Keyboard& keys) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // No file may take the place of a closed standard stream.
   platform::open_standard_streams();
+  // The command line, before anything is drawn: a line that cannot be
+  // taken, or a file beside the report that cannot be written, ends the
+  // run with one message.
+  const Options options =
+      parse_options(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "eqreg: %s\ntry 'eqreg --help'\n", options.error.c_str());
+    return exit_usage;
+  }
+  if (options.help || options.version) {
+    const std::string text = options.help ? help_text() : version_text();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? exit_ok : exit_run;
+  }
+  Beside beside;
+  if (std::string refused = beside.open(options); !refused.empty()) {
+    std::fprintf(stderr, "eqreg: %s\n", escaped(refused).c_str());
+    return exit_run;
+  }
   // A screen that goes away (its pipe closed) or a report beyond the size
   // limit makes writes fail; the run must not end without saying so.
   platform::ignore_write_signals();
@@ -47,6 +72,6 @@ int main() {
   Keyboard keys(stdin);
   keys.end_at_ctrl_z(platform::ctrl_z_ends_keyboard());
   ask_for_room(screen, keys);
-  Console con{screen, keys, stderr, platform::is_terminal(2)};
+  Console con{screen, keys, stderr, platform::is_terminal(2), &beside};
   return run(con);
 }

@@ -153,3 +153,46 @@ int cut_report(std::FILE* file);
 bool still_named(std::FILE* file, const std::string& name);
 
 }  // namespace eqreg::platform
+
+namespace eqreg::platform {
+
+// ---------------------------------------------------------------------------
+// Files written whole or not at all
+
+// A file written beside the report (the details, the picture) goes to a
+// temporary file in the folder of its name, and takes that name only once
+// it is complete: a run that stops early leaves an existing file of that
+// name as it was. Until the temporary file is put in place or discarded,
+// an interrupt, a termination request or a hang-up removes it.
+enum class StagedOpen {
+  opened,    // `file` is the temporary file, open for writing and empty
+  terminal,  // the name is a terminal
+  device,    // the name is a device, the null device included
+  special,   // the name is neither a file on a disk nor a device (a pipe, a socket)
+  folder,    // the name is a folder
+  failed,    // the system refused the temporary file; `error` is its errno value
+};
+struct Staged {
+  StagedOpen what = StagedOpen::failed;
+  std::FILE* file = nullptr;
+  std::string temporary;  // the temporary file's name
+  int error = 0;
+};
+
+// Checks what the name leads to, if anything (a file on a disk alone may
+// be replaced), and creates the temporary file beside it.
+Staged open_staged(const std::string& name);
+
+// Closes the temporary file, whose bytes have all been written, and gives
+// it the name `name`, in place of any file of that name. 0, or the errno
+// value of the failure (the temporary file is then removed).
+int commit_staged(Staged& s, const std::string& name);
+
+// Closes and removes the temporary file (nothing for one never opened).
+void discard_staged(Staged& s);
+
+// Whether two names lead to one place: the same file, or, where none is
+// there yet, the same name in the same folder.
+bool same_place(const std::string& a, const std::string& b);
+
+}  // namespace eqreg::platform

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include "console/platform.h"
@@ -29,8 +31,17 @@ FileId identity_of_descriptor(int fd) {
 
 void (*leave_hook)() = nullptr;
 
+// The temporary files of the files written whole (at most two), removed
+// when a signal ends the run.
+constexpr std::size_t max_staged = 4;
+char staged_names[max_staged][4096];
+volatile std::sig_atomic_t staged_used[max_staged];
+
 extern "C" void interrupted(int sig) {
   if (leave_hook != nullptr) leave_hook();
+  for (std::size_t k = 0; k < max_staged; ++k) {
+    if (staged_used[k] != 0) ::unlink(staged_names[k]);
+  }
   // The handler was reset to the default on entry and the signal is not
   // blocked inside it, so this ends the program with the signal's status.
   std::raise(sig);
@@ -253,6 +264,122 @@ bool still_named(std::FILE* file, const std::string& name) {
   if (!S_ISREG(open.st_mode)) return true;
   struct stat named {};
   return open.st_nlink > 0 && ::stat(name.c_str(), &named) == 0 && same(id_of(open), id_of(named));
+}
+
+namespace {
+
+// The folder of a name with a slash in it, with its slash ("" for none).
+std::string folder_part(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::size_t staged_slot(const std::string& temporary) {
+  for (std::size_t k = 0; k < max_staged; ++k) {
+    if (staged_used[k] == 0 && temporary.size() < sizeof staged_names[k]) {
+      std::memcpy(staged_names[k], temporary.c_str(), temporary.size() + 1);
+      staged_used[k] = 1;
+      return k;
+    }
+  }
+  return max_staged;
+}
+
+void release_slot(const std::string& temporary) {
+  for (std::size_t k = 0; k < max_staged; ++k) {
+    if (staged_used[k] != 0 && temporary == staged_names[k]) staged_used[k] = 0;
+  }
+}
+
+}  // namespace
+
+Staged open_staged(const std::string& name) {
+  Staged s;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      s.what = StagedOpen::folder;
+      return s;
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+      // Opened only to ask whether it is a terminal: no byte is written.
+      int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      bool tty = fd >= 0 && isatty(fd);
+      if (fd >= 0) ::close(fd);
+      s.what = tty ? StagedOpen::terminal : StagedOpen::device;
+      return s;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      s.what = StagedOpen::special;
+      return s;
+    }
+  }
+  std::string base = name.substr(folder_part(name).size());
+  std::string temporary = folder_part(name) + "." + base + ".eqreg-XXXXXX";
+  // Blocked while the name is noted, so that an interrupt that comes
+  // meanwhile still finds it.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  int fd = ::mkstemp(temporary.data());
+  int error = errno;
+  if (fd >= 0) staged_slot(temporary);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (fd < 0) {
+    s.error = error;
+    return s;
+  }
+  // A new file gets the permissions that the user's mask gives any file.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  s.temporary = temporary;
+  s.file = fdopen(fd, "wb");
+  if (s.file == nullptr) {
+    s.error = errno;
+    ::close(fd);
+    discard_staged(s);
+    return s;
+  }
+  s.what = StagedOpen::opened;
+  return s;
+}
+
+int commit_staged(Staged& s, const std::string& name) {
+  int error = 0;
+  if (std::fflush(s.file) != 0) error = errno;
+  if (std::fclose(s.file) != 0 && error == 0) error = errno;
+  s.file = nullptr;
+  if (error == 0 && ::rename(s.temporary.c_str(), name.c_str()) != 0) error = errno;
+  if (error != 0) {
+    discard_staged(s);
+    return error;
+  }
+  release_slot(s.temporary);
+  s.temporary.clear();
+  return 0;
+}
+
+void discard_staged(Staged& s) {
+  if (s.file != nullptr) std::fclose(s.file);
+  s.file = nullptr;
+  if (!s.temporary.empty()) {
+    ::unlink(s.temporary.c_str());
+    release_slot(s.temporary);
+  }
+  s.temporary.clear();
+}
+
+bool same_place(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {
+  }, sb{};
+  bool ha = ::stat(a.c_str(), &sa) == 0, hb = ::stat(b.c_str(), &sb) == 0;
+  if (ha || hb) return ha && hb && same(id_of(sa), id_of(sb));
+  // Neither is there: the same last part, in one folder.
+  std::string fa = folder_part(a), fb = folder_part(b);
+  if (a.substr(fa.size()) != b.substr(fb.size())) return false;
+  return same(identity(fa.empty() ? "." : fa), identity(fb.empty() ? "." : fb));
 }
 
 }  // namespace eqreg::platform

@@ -82,6 +82,18 @@ void restore_console() {
 
 void (*leave_hook)() = nullptr;
 
+// The temporary files of the files written whole (at most two), removed
+// when an interrupt ends the run.
+constexpr std::size_t max_staged = 4;
+wchar_t staged_names[max_staged][32768];
+volatile LONG staged_used[max_staged];
+
+void remove_staged() {
+  for (std::size_t k = 0; k < max_staged; ++k) {
+    if (staged_used[k] != 0) DeleteFileW(staged_names[k]);
+  }
+}
+
 // The status of a program that Ctrl-C ends on Windows (STATUS_CONTROL_C_EXIT).
 constexpr UINT ctrl_c_status = 0xC000013AU;
 
@@ -92,6 +104,7 @@ BOOL WINAPI interrupted(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:  // the console window is closed: the hang-up of Windows
       if (leave_hook != nullptr) leave_hook();
+      remove_staged();
       restore_console();
       // Ended at once, as a signal would end it: the main thread is left
       // where it is, and nothing is flushed or closed behind its back.
@@ -530,6 +543,132 @@ bool still_named(std::FILE* file, const std::string& name) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileInformationByHandle(h, &info) == 0 || info.nNumberOfLinks == 0) return false;
   return same(id_of(h), identity(name));
+}
+
+namespace {
+
+// The folder of a name, with its separator ("" for none).
+std::string folder_part(const std::string& name) {
+  std::size_t end = name.find_last_of("\\/");
+  if (end == std::string::npos && name.size() >= 2 && name[1] == ':') end = 1;  // C:name
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+void note_staged(const std::wstring& temporary) {
+  for (std::size_t k = 0; k < max_staged; ++k) {
+    if (staged_used[k] == 0 && temporary.size() < 32768) {
+      std::memcpy(staged_names[k], temporary.c_str(), (temporary.size() + 1) * sizeof(wchar_t));
+      staged_used[k] = 1;
+      return;
+    }
+  }
+}
+
+void release_staged(const std::wstring& temporary) {
+  for (std::size_t k = 0; k < max_staged; ++k) {
+    if (staged_used[k] != 0 && temporary == staged_names[k]) staged_used[k] = 0;
+  }
+}
+
+}  // namespace
+
+Staged open_staged(const std::string& name) {
+  Staged s;
+  bool bare = false;
+  if (!device_name(name, bare).empty()) {
+    s.what = StagedOpen::device;
+    return s;
+  }
+  const std::wstring wide = wide_name(name);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    s.what = StagedOpen::folder;
+    return s;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    DWORD type = GetFileType(h);
+    bool console = is_console(h);
+    CloseHandle(h);
+    if (type != FILE_TYPE_DISK) {
+      s.what = console                  ? StagedOpen::terminal
+               : type == FILE_TYPE_CHAR ? StagedOpen::device
+                                        : StagedOpen::special;
+      return s;
+    }
+  }
+  const std::string base = name.substr(folder_part(name).size());
+  for (unsigned k = 0; k < 100; ++k) {
+    std::string temporary = folder_part(name) + "." + base + ".eqreg-" +
+                            std::to_string(GetCurrentProcessId()) + "-" + std::to_string(k);
+    std::wstring wt = wide_name(temporary);
+    note_staged(wt);
+    int fd = -1;
+    int error =
+        _wsopen_s(&fd, wt.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYWR, _S_IREAD | _S_IWRITE);
+    if (error != 0) {
+      release_staged(wt);
+      if (error == EEXIST) continue;
+      s.error = error;
+      return s;
+    }
+    s.temporary = temporary;
+    s.file = _fdopen(fd, "wb");
+    if (s.file == nullptr) {
+      s.error = errno;
+      _close(fd);
+      discard_staged(s);
+      return s;
+    }
+    s.what = StagedOpen::opened;
+    return s;
+  }
+  s.error = EEXIST;
+  return s;
+}
+
+int commit_staged(Staged& s, const std::string& name) {
+  int error = 0;
+  if (std::fflush(s.file) != 0) error = errno;
+  if (std::fclose(s.file) != 0 && error == 0) error = errno;
+  s.file = nullptr;
+  const std::wstring wt = wide_name(s.temporary);
+  if (error == 0 &&
+      MoveFileExW(wt.c_str(), wide_name(name).c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+    error = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  }
+  if (error != 0) {
+    discard_staged(s);
+    return error;
+  }
+  release_staged(wt);
+  s.temporary.clear();
+  return 0;
+}
+
+void discard_staged(Staged& s) {
+  if (s.file != nullptr) std::fclose(s.file);
+  s.file = nullptr;
+  if (!s.temporary.empty()) {
+    const std::wstring wt = wide_name(s.temporary);
+    DeleteFileW(wt.c_str());
+    release_staged(wt);
+  }
+  s.temporary.clear();
+}
+
+bool same_place(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  FileId ia = identity(a), ib = identity(b);
+  if (ia.known || ib.known) return same(ia, ib);
+  std::string fa = folder_part(a), fb = folder_part(b);
+  if (CompareStringOrdinal(wide_name(a.substr(fa.size())).c_str(), -1,
+                           wide_name(b.substr(fb.size())).c_str(), -1, TRUE) != CSTR_EQUAL) {
+    return false;
+  }
+  return same(identity(fa.empty() ? "." : fa), identity(fb.empty() ? "." : fb));
 }
 
 }  // namespace eqreg::platform

@@ -163,6 +163,13 @@ File ask_data(Console& con, std::string& infle) {
                    "a data file that can be read was named")) {
       continue;
     }
+    if (whole(infle) && con.beside != nullptr) {
+      if (std::string c = con.beside->clash(infle); !c.empty()) {
+        say(con, "file \"", infle, "\" " + c);
+        last = {infle, c};
+        continue;
+      }
+    }
     if (whole(infle)) {
       File ip(platform::open_data(infle));
       if (ip) return ip;
@@ -181,6 +188,13 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     if (!take_name(con, outfle, last, "the report file was named",
                    "a report file that can be written was named")) {
       continue;
+    }
+    if (con.beside != nullptr && whole(outfle)) {
+      if (std::string c = con.beside->clash(outfle); !c.empty()) {
+        say(con, "file \"", outfle, "\" cannot be written: it " + c);
+        last = {outfle, "cannot be written: it " + c};
+        continue;
+      }
     }
     platform::Report r;
     // The keyboard, when it is the terminal, is refused as a terminal once
@@ -291,8 +305,10 @@ int dialogue(Console& con) {
   std::vector<std::string> said;
   std::string notice;
   std::string beyond;
+  Outcome outcome;
+  const bool beside = con.beside != nullptr && con.beside->wanted();
   try {
-    notice = write_report(in, out, choice);
+    notice = write_report(in, out, choice, beside ? &outcome : nullptr);
     // What follows the data is no part of them: a failure to read it is
     // not the run's.
     try {
@@ -300,6 +316,8 @@ int dialogue(Console& con) {
     } catch (const Fault&) {
     }
     close_report(out, report, outfle);
+    // The files beside the report, once it is complete.
+    if (beside) con.beside->write(infle, outfle, choice, outcome);
   } catch (const WriteFault& f) {
     status = exit_run;
     said.emplace_back(f.what());

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/beside.h"
 #include "console/keyboard.h"
 #include "console/term.h"
 
@@ -19,6 +20,8 @@ struct Console {
   // Whether standard error is the terminal too. When it is not (batch use),
   // every message of the dialogue is written there as well.
   bool errors_on_screen;
+  // The files to be written beside the report, if any (--details, --plot).
+  Beside* beside = nullptr;
   // Whether a message stands in row 24 over the frame's bottom edge, to be
   // taken away before the next text there.
   bool message_shown = false;

@@ -8,8 +8,9 @@
 
 namespace eqreg {
 
-std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
-  bool described = write_heading(ip, op, choice);
+std::string write_report(TextIn& ip, TextOut& op, Choice choice, Outcome* outcome) {
+  bool described =
+      write_heading(ip, op, choice, outcome != nullptr ? &outcome->description : nullptr);
   // A report that cannot be written is found out before the data are read.
   op.flush();
   Data d;
@@ -32,8 +33,15 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   const Results& r = alike ? *usual : accurate;
   write_anova(op, r.g, r.t, r.l, r.v);
   write_summary(op, r.g, r.t, r.l);
-  const std::string note = note_of(d, choice, r, !alike, !usual);
-  if (note.empty()) return note;
+  std::string note = note_of(d, choice, r, !alike, !usual);
+  if (outcome != nullptr) {
+    outcome->results = accurate;
+    outcome->deviations = !alike;
+    outcome->note = note;
+    outcome->pairs = std::move(d.pairs);
+    outcome->data = std::move(d);
+  }
+  if (note.empty()) return {};
   write_note(op, note);
   return "note: " + note;
 }

@@ -3,7 +3,9 @@
 // only place and render quantities that the statistics have formed.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "input/models.h"
 #include "input/textio.h"
@@ -23,12 +25,32 @@ namespace eqreg {
 // agrees with the accurate figures (accurate.h); otherwise from the latter.
 // A note on how they were formed (note_of), where there is one, ends the
 // report and is returned as "note: " and its words (else nothing).
-std::string write_report(TextIn& ip, TextOut& op, Choice choice);
+//
+// With `outcome`, what the files beside the report are made from is left
+// there as well.
+struct Outcome;
+std::string write_report(TextIn& ip, TextOut& op, Choice choice, Outcome* outcome = nullptr);
+
+// What the report was made from: the accurate results (which the tables
+// print, or agree with to their last printed digit), whether the tables
+// print them, the note's words, the description lines (without their line
+// ends), the data as read (its pairs aside) and each group's pairs.
+struct Outcome {
+  Results results;
+  bool deviations = false;
+  std::string note;
+  std::array<std::string, 3> description;
+  Data data;
+  std::array<std::vector<Pair>, 2> pairs;
+};
 
 // The heading, the data file's three description lines copied by `frelnf`
 // and the line that names the transformation. Returns whether all three
 // description lines were there, each with its line end.
-bool write_heading(TextIn& ip, TextOut& op, Choice choice);
+// With `lines`, the description lines are also left there, without their
+// line ends.
+bool write_heading(TextIn& ip, TextOut& op, Choice choice,
+                   std::array<std::string, 3>* lines = nullptr);
 
 // A rule of `c` dashes and a line end.
 void drawln(TextOut& xx, count c);

@@ -18,11 +18,12 @@ import zipfile
 from pathlib import Path
 
 FILES = {"eqreg.exe", "README-windows.txt", "eqreg.txt", "LICENSE.txt", "CHANGELOG.txt",
-         "examples/README.txt", "examples/ccard.dat", "examples/grunfeld.dat", "examples/psi.dat"}
+         "details.txt", "examples/README.txt", "examples/ccard.dat", "examples/grunfeld.dat",
+         "examples/psi.dat"}
 TEXTS = ["README-windows.txt", "eqreg.txt", "LICENSE.txt"]
 # The texts of the sources, as they stand but for their line ends: the
 # changelog and the examples' README, which speak of every platform.
-COPIED = ["CHANGELOG.txt", "examples/README.txt"]
+COPIED = ["CHANGELOG.txt", "examples/README.txt", "details.txt"]
 
 # What only an installation on Linux, or the sources, have.
 ELSEWHERE = re.compile(r"/usr/|share/doc|share/man|\bcopyright file|/copyright\b|changelog\.gz"
