@@ -20,9 +20,18 @@
   const reportLink = document.getElementById('report-link');
   const runAgain = document.getElementById('run-again');
 
-  const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 0 });
+  // The rows are read to a screen reader (xterm.js's own accessibility
+  // tree and live region), and the box lines are drawn by xterm.js itself
+  // so that they join from row to row.
+  const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 0,
+                              screenReaderMode: true, customGlyphs: true,
+                              rescaleOverlappingGlyphs: true });
   term.open(document.getElementById('terminal'));
   window.eqregTerminal = term;
+  // The program never needs a tab: Tab and Shift+Tab leave the terminal
+  // for the page's other controls, as elsewhere in a page.
+  term.attachCustomKeyEventHandler((e) => e.key !== 'Tab');
+  eqregStart.fit(term);
 
   const folder = '/home/web_user';
   const encoder = new TextEncoder();
@@ -35,22 +44,43 @@
   let run = null;
   // The program, fetched and compiled once: each run is a new instance of
   // it, and the page asks nothing of the server after it has loaded.
-  const program = fetch('eqreg.wasm')
-    .then((response) => {
-      if (!response.ok) throw new Error(`eqreg.wasm: ${response.status} ${response.statusText}`);
-      return response.arrayBuffer();
-    })
+  // The page in one file has it inline (window.eqregWasm, compressed).
+  const program = (window.eqregWasm ? eqregStart.inlineProgram(window.eqregWasm)
+    : fetch('eqreg.wasm')
+      .then((response) => {
+        if (!response.ok) throw new Error(`eqreg.wasm: ${response.status} ${response.statusText}`);
+        return response.arrayBuffer();
+      })
+      .catch((e) => {
+        throw location.protocol === 'file:'
+          ? new Error(`${e.message}: a page opened from disk cannot load eqreg.wasm; ` +
+                      'open the one-file page (eqreg-VERSION.html) instead, or serve this folder')
+          : e;
+      }))
     .then((bytes) => WebAssembly.compile(bytes));
+  // The figures and the picture, asked of the program beside the report,
+  // under names of the page's own in the program's folder.
+  const DETAILS = '.eqreg-details.json';
+  const PLOT = '.eqreg-plot.svg';
 
   picker.addEventListener('change', () => {
-    for (const file of picker.files) {
+    addFiles(picker.files);
+  });
+
+  // Files chosen, dropped on the page or taken from the examples: into the
+  // folder under their names, a blank in a name made `_`, since an answer
+  // is one word.
+  function addFiles(files) {
+    for (const file of files) {
       order = order.then(async () => {
         const bytes = new Uint8Array(await file.arrayBuffer());
-        chosen.set(file.name, bytes);
-        if (run) run.put(file.name, bytes);
+        const name = eqregStart.folderName(file.name);
+        chosen.set(name, bytes);
+        eqregStart.listed(file.name, name);
+        if (run) run.put(name, bytes);
       });
     }
-  });
+  }
 
   class Run {
     constructor() {
@@ -111,13 +141,15 @@
       module.keyboard = {
         take: (room) => this.take(room),
         wait: (done) => {
-          this.show();
+          this.show(() => {
+            if (!this.done) statusLine.textContent = eqregStart.waitingFor(term);
+          });
           this.waiting = done;
         },
       };
       let status;
       try {
-        status = await module.ccall('main', 'number', [], [], { async: true });
+        status = await module.runMain(['--details', DETAILS, '--plot', PLOT]);
       } catch (e) {
         status = this.exitStatus(e);
       }
@@ -132,6 +164,7 @@
 
     wrote(stream) {
       if (this.putting || !stream || !stream.node || !FS_isFile(stream.node.mode)) return;
+      if (besideReport(stream.path)) return;
       this.report = stream.path;
     }
 
@@ -242,6 +275,11 @@
         reportLink.download = this.report.slice(this.report.lastIndexOf('/') + 1);
       }
       const said = decoder.decode(Uint8Array.from(this.errors)).split('\n').filter((l) => l !== '');
+      try {
+        this.results(status, said);
+      } catch (e) {
+        console.error(`the results could not be shown: ${e}`);
+      }
       let text = `exit status ${status}`;
       if (status === 130 && said.length === 0) text += ': interrupted';
       else if (status !== 0 && said.length > 0) text += `: ${said[said.length - 1]}`;
@@ -253,6 +291,34 @@
     }
   }
 
+  // What the run leaves: the report, the figures and the picture, read
+  // from the folder for the results below the terminal.
+  Run.prototype.results = function (status, said) {
+    const FS = this.module ? this.module.FS : null;
+    // Emscripten's C library takes the user's mask as 0777, so that the
+    // program's staged files are made with no permissions: the page may
+    // read them all the same.
+    const read = (name, encoding) => {
+      if (!FS || !name || !FS.analyzePath(name).exists) return null;
+      FS.chmod(name, 0o644);
+      return FS.readFile(name, encoding ? { encoding } : {});
+    };
+    const reportName = this.report ? this.report.slice(this.report.lastIndexOf('/') + 1) : null;
+    eqregResults.show({
+      status, said, reportName,
+      details: status === 0 ? read(`${folder}/${DETAILS}`, 'utf8') : null,
+      plot: status === 0 ? read(`${folder}/${PLOT}`, 'utf8') : null,
+      report: status === 0 ? read(this.report) : null,
+    });
+  };
+
+  // The figures and the picture, and the temporary files they are written
+  // to (".NAME.eqreg-XXXXXX") before they are renamed into place.
+  function besideReport(path) {
+    const base = path.slice(path.lastIndexOf('/') + 1);
+    return [DETAILS, PLOT].some((name) => base === name || base.startsWith(`.${name}.`));
+  }
+
   function FS_isFile(mode) {
     return (mode & 0o170000) === 0o100000;
   }
@@ -261,7 +327,8 @@
     if (run) run.done = true;
     term.reset();
     statusLine.removeAttribute('data-exit');
-    statusLine.textContent = 'running';
+    statusLine.textContent = 'loading the program';
+    eqregResults.clear();
     if (reportLink.href) URL.revokeObjectURL(reportLink.href);
     reportLink.removeAttribute('href');
     reportLink.removeAttribute('download');
@@ -276,6 +343,14 @@
     start();
     term.focus();
   });
+  window.eqregPage = {
+    add: addFiles,
+    // A name clicked in the list of files, typed at the prompt.
+    type: (text) => {
+      if (run) run.key(text);
+      term.focus();
+    },
+  };
   start();
   term.focus();
 })();

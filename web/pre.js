@@ -3,3 +3,19 @@
 Module['preRun'] = (Module['preRun'] || []).concat(function() {
   ENV['LANG'] = 'C.UTF-8';
 });
+
+// The program's main with a command line (the words after the program's
+// name), as the page asks for the figures and the picture beside the
+// report: resolves to the exit status, as ccall does.
+Module['runMain'] = function(words) {
+  words = ['eqreg'].concat(words);
+  var argv = Module['_malloc']((words.length + 1) * 4);
+  words.forEach(function(word, k) {
+    var size = lengthBytesUTF8(word) + 1;
+    var text = Module['_malloc'](size);
+    stringToUTF8(word, text, size);
+    HEAP32[(argv >> 2) + k] = text;
+  });
+  HEAP32[(argv >> 2) + words.length] = 0;
+  return ccall('main', 'number', ['number', 'number'], [words.length, argv], { async: true });
+};
