@@ -142,7 +142,12 @@
         take: (room) => this.take(room),
         wait: (done) => {
           this.show(() => {
-            if (!this.done) statusLine.textContent = eqregStart.waitingFor(term);
+            if (this.done) return;
+            statusLine.textContent = eqregStart.waitingFor(term);
+            // The first screen drawn and waiting: when the page is ready.
+            if (performance.getEntriesByName('eqreg-start-screen').length === 0) {
+              performance.mark('eqreg-start-screen');
+            }
           });
           this.waiting = done;
         },
@@ -275,11 +280,6 @@
         reportLink.download = this.report.slice(this.report.lastIndexOf('/') + 1);
       }
       const said = decoder.decode(Uint8Array.from(this.errors)).split('\n').filter((l) => l !== '');
-      try {
-        this.results(status, said);
-      } catch (e) {
-        console.error(`the results could not be shown: ${e}`);
-      }
       let text = `exit status ${status}`;
       if (status === 130 && said.length === 0) text += ': interrupted';
       else if (status !== 0 && said.length > 0) text += `: ${said[said.length - 1]}`;
@@ -287,6 +287,12 @@
       this.show(() => {
         statusLine.textContent = text;
         statusLine.setAttribute('data-exit', String(status));
+        // Then the results, below the terminal.
+        try {
+          this.results(status, said);
+        } catch (e) {
+          console.error(`the results could not be shown: ${e}`);
+        }
       });
     }
   }

@@ -86,7 +86,7 @@
   function tests(d) {
     const row = (name, key) => [name, figure(d, `${key}.f`, shortF), figure(d, `${key}.df1`),
                                 figure(d, `${key}.df2`), figure(d, `${key}.p`, shortP)];
-    return table('Tests', ['', 'F', 'df', 'error df', 'P'], [
+    return table('Tests', ['Test', 'F', 'df', 'error df', 'P'], [
       row('Same slopes', 'tests.slopes'),
       row('Same corrected means', 'tests.corrected_means'),
       row('One line for both groups (slopes and intercepts)', 'tests.same_line'),
@@ -109,11 +109,12 @@
                figure(d, 'estimates.adjusted_mean_difference.value'),
                interval(d, 'estimates.adjusted_mean_difference.ci')]);
     return table(`Estimates, with ${Math.round(100 * d.level)} % intervals`,
-                 ['', 'estimate', 'interval'], rows);
+                 ['Figure', 'estimate', 'interval'], rows);
   }
 
-  // The checks, each as a sentence with its figures.
+  // The checks, each as a sentence with its figures (three digits).
   function checks(d) {
+    const x = (v) => short(v, 3);
     const said = [];
     const g = d.groups || [];
     const v = d.checks.equal_error_variances;
@@ -138,9 +139,9 @@
     for (const name of d.checks.adjusted_outside_range || []) {
       const k = g.findIndex((group) => group.name === name);
       if (k < 0) continue;
-      said.push(el('li', {}, `${name}'s X runs from `, figure(d, `groups.${k}.x_min`), ' to ',
-                   figure(d, `groups.${k}.x_max`), ', so its adjusted mean at X = ',
-                   figure(d, 'estimates.adjusted_at_x'), ' lies outside its data.'));
+      said.push(el('li', {}, `${name}'s X runs from `, figure(d, `groups.${k}.x_min`, x), ' to ',
+                   figure(d, `groups.${k}.x_max`, x), ', so its adjusted mean at X = ',
+                   figure(d, 'estimates.adjusted_at_x', x), ' lies outside its data.'));
     }
     const jn = d.checks.johnson_neyman;
     const slopes = el('span', {}, '(P = ', figure(d, 'tests.slopes.p', shortP), ')');
@@ -153,13 +154,15 @@
       (jn.regions || []).forEach(([a, b], k) => {
         const key = `checks.johnson_neyman.regions.${k}`;
         if (a <= lo && b >= hi) parts.push(el('span', {}, 'at every X in the data'));
-        else if (a <= lo) parts.push(el('span', {}, 'for X below ', figure(d, `${key}.1`)));
-        else if (b >= hi) parts.push(el('span', {}, 'for X above ', figure(d, `${key}.0`)));
-        else parts.push(el('span', {}, 'for X between ', figure(d, `${key}.0`), ' and ',
-                           figure(d, `${key}.1`)));
+        else if (a <= lo) parts.push(el('span', {}, 'below ', figure(d, `${key}.1`, x)));
+        else if (b >= hi) parts.push(el('span', {}, 'above ', figure(d, `${key}.0`, x)));
+        else parts.push(el('span', {}, 'between ', figure(d, `${key}.0`, x), ' and ',
+                           figure(d, `${key}.1`, x)));
       });
+      const every = parts.length === 1 && parts[0].textContent.startsWith('at every');
       const where = parts.length === 0 ? [' the lines differ at no X in the data, at the 5 % level']
-        : [' the lines differ ', ...parts.flatMap((p, k) => (k === 0 ? [p] : [' and ', p]))];
+        : [every ? ' the lines differ ' : ' the lines differ for X ',
+           ...parts.flatMap((p, k) => (k === 0 ? [p] : [' and ', p]))];
       said.push(el('li', {}, 'The slopes differ ', slopes, ', so the difference of the adjusted ' +
                    'means depends on where X is taken:', ...where, '.'));
     } else if (jn) {
@@ -209,10 +212,13 @@
     const url = URL.createObjectURL(new Blob([run.plot], { type: 'image/svg+xml' }));
     urls.push(url);
     const g = d ? d.groups.map((group) => group.name).join(' and ') : 'the two groups';
-    const img = el('img', { id: 'plot', src: url,
+    const img = el('img', { id: 'plot', decoding: 'async',
                             alt: `The points of ${g}, each group's own line, and the two ` +
                                  'parallel lines with the common slope, dashed.' });
     img.addEventListener('load', () => section.setAttribute('data-ready', ''));
+    // The picture once the figures are drawn: a picture of many points
+    // takes the browser a while to lay out.
+    requestAnimationFrame(() => setTimeout(() => { img.src = url; }, 0));
     return el('section', { 'aria-labelledby': 'plot-heading' },
               el('h3', { id: 'plot-heading' }, 'The picture'),
               el('p', { class: 'actions' },

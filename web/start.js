@@ -54,7 +54,9 @@
       const screen = box.querySelector('.xterm-screen');
       if (!screen) return;
       const style = getComputedStyle(box);
-      const room = box.parentElement.clientWidth - parseFloat(style.paddingLeft) -
+      const outer = getComputedStyle(box.parentElement);
+      const room = box.parentElement.clientWidth - parseFloat(outer.paddingLeft) -
+                   parseFloat(outer.paddingRight) - parseFloat(style.paddingLeft) -
                    parseFloat(style.paddingRight) - parseFloat(style.borderLeftWidth) -
                    parseFloat(style.borderRightWidth);
       let size = term.options.fontSize;

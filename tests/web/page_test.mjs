@@ -21,6 +21,8 @@ import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 const [site, npmFolder, nativeEqreg, examples, screens] = process.argv.slice(2);
 if (!screens) {
@@ -123,7 +125,9 @@ after(async () => {
 
 // One page, with what a test does on it.
 class Page {
-  static async open() {
+  // The served site, or another address (the one-file page); a viewport
+  // and a colour scheme where asked.
+  static async open(where = url, { viewport = null, scheme = null } = {}) {
     const p = new Page();
     p.page = await browser.newPage();
     p.problems = [];
@@ -131,7 +135,9 @@ class Page {
     p.page.on('console', (m) => {
       if (m.type() === 'error' || m.type() === 'warning') p.problems.push(m.text());
     });
-    await p.page.goto(url);
+    if (viewport) await p.page.setViewport(viewport);
+    if (scheme) await p.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    await p.page.goto(where);
     await p.waitFor((s) => s.rows[19].includes(ASK_DATA[2]));
     return p;
   }
@@ -407,6 +413,482 @@ describe('the page', () => {
     assert.equal(end.text, statusText(ref));
     // The report is emptied and written only once the choice is made.
     assert.equal(end.name, null);
+    await p.close();
+  });
+});
+
+// ---- The results in the page, the one-file page, the keyboard, a screen
+// reader, any window, and the budgets ----
+
+const buildFolder = path.dirname(path.resolve(site));
+const onePageName = fs.readdirSync(buildFolder).find((n) => /^eqreg-[0-9.]+\.html$/.test(n));
+const onePage = pathToFileURL(path.join(buildFolder, onePageName)).href;
+const axeSource = fs.readFileSync(path.join(npmFolder, 'node_modules', 'axe-core', 'axe.min.js'),
+                                  'utf8');
+
+// The figures and the picture as the program writes them itself (the same
+// WebAssembly program as a command under node), for the same data and answers.
+function details(files, answers) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'eqreg-details-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  const done = spawnSync(process.execPath, [path.join(buildFolder, 'eqreg.mjs'), '--details', 'd.json',
+                                            '--plot', 'p.svg'], { cwd: dir, input: answers });
+  assert.equal(done.status, 0, done.stderr.toString());
+  const result = { json: JSON.parse(fs.readFileSync(path.join(dir, 'd.json'), 'utf8')),
+                   svg: fs.readFileSync(path.join(dir, 'p.svg'), 'utf8') };
+  fs.rmSync(dir, { recursive: true });
+  return result;
+}
+
+function at(json, key) {
+  return key.split('.').reduce((v, k) => (v === null || v === undefined ? undefined : v[k]), json);
+}
+
+// What #results shows, once its picture is in.
+async function shown(p) {
+  await p.page.waitForSelector('#results[data-ready]', { timeout: 20000 });
+  return p.page.evaluate(() => {
+    const r = document.getElementById('results');
+    const text = (id) => (document.getElementById(id) ? document.getElementById(id).textContent : null);
+    const plot = document.getElementById('plot');
+    return {
+      visible: !r.hidden && r.getBoundingClientRect().height > 0,
+      report: text('report-text'),
+      plot: plot ? plot.tagName : null,
+      plotSrc: plot && plot.tagName === 'IMG' ? plot.src : null,
+      note: text('results-note'),
+      noteFirst: r.querySelector('#results-note + p, #results-note ~ table') !== null &&
+                 r.querySelector('#results-note ~ table') !== null,
+      message: text('results-message'),
+      text: r.innerText.replace(/\s+/g, ' '),
+      fields: Array.from(r.querySelectorAll('[data-field]'), (e) =>
+        [e.getAttribute('data-field'), e.getAttribute('data-value'), e.textContent]),
+    };
+  });
+}
+
+function sameFigures(fields, json) {
+  assert.ok(fields.length > 20, `${fields.length} figures shown`);
+  for (const [key, value] of fields) {
+    const want = at(json, key);
+    assert.ok(want !== undefined, `${key} is in the details`);
+    assert.equal(value, want === null ? 'null' : String(want), key);
+  }
+}
+
+// Two groups whose lines cross at X = 5.5: the lines differ at both ends.
+function crossing() {
+  let text = D;
+  for (const [name, sign] of [['UP', 1], ['DOWN', -1]]) {
+    text += `${name} 10\n`;
+    for (let i = 1; i <= 10; i++) {
+      text += `${i} ${(10 + sign * (i - 5.5) + (i % 3 === 0 ? 0.3 : -0.15)).toFixed(2)}\n`;
+    }
+  }
+  return text;
+}
+
+// Dates as X: the figures are formed about origins near the means, and the
+// note says so.
+function dates() {
+  let text = D;
+  for (const [name, shift] of [['EARLY', 0], ['LATE', 1]]) {
+    text += `${name} 8\n`;
+    for (let i = 0; i < 8; i++) {
+      text += `${2460000.5 + 0.25 * i} ${(3 + shift + 0.1 * i + (i % 2) * 0.05).toFixed(3)}\n`;
+    }
+  }
+  return text;
+}
+
+// The terminal's left frame, in a screenshot at twice the pixels: every
+// column that is mostly bright has no dark pixel from the second row of
+// cells to the last but one (the corners are left out), so that the
+// vertical lines join from row to row.
+async function leftFrameJoins(p) {
+  const box = await p.page.$eval('#terminal .xterm-screen', (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: Math.min(20, r.width), height: r.height };
+  });
+  const rows = greys(await p.page.screenshot({ clip: box, type: 'png' }));
+  const gaps = [];
+  let lines = 0;
+  for (let x = 0; x < rows[0].length; x++) {
+    const col = rows.map((r) => r[x]);
+    const bright = col.flatMap((v, y) => (v > 100 ? [y] : []));
+    if (bright.length < col.length * 0.6) continue;
+    lines += 1;
+    const cell = col.length / ROWS;
+    for (let y = Math.ceil(cell); y < col.length - cell; y++) if (col[y] <= 100) gaps.push([x, y]);
+  }
+  return { lines, gaps };
+}
+
+// A PNG as Chromium writes it (8 bits, RGB or RGBA, not interlaced), as
+// rows of grey levels.
+function greys(png) {
+  let p = 8;
+  let width;
+  let height;
+  let channels;
+  const parts = [];
+  while (p < png.length) {
+    const length = png.readUInt32BE(p);
+    const type = png.toString('latin1', p + 4, p + 8);
+    const data = png.subarray(p + 8, p + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[data[9]];
+      assert.ok(data[8] === 8 && channels && data[12] === 0, 'an 8-bit PNG, not interlaced');
+    }
+    if (type === 'IDAT') parts.push(data);
+    p += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(parts));
+  const stride = width * channels;
+  const rows = [];
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      const pa = Math.abs(b - c);
+      const pb = Math.abs(a - c);
+      const pc = Math.abs(a + b - 2 * c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      line[i] = (line[i] + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
+    }
+    rows.push(Array.from({ length: width }, (_, x) =>
+      (line[x * channels] + line[x * channels + 1] + line[x * channels + 2]) / 3));
+    prev = line;
+  }
+  return rows;
+}
+
+async function axe(p, when) {
+  if (!(await p.page.evaluate(() => typeof window.axe === 'object'))) {
+    await p.page.evaluate(axeSource);
+  }
+  const found = await p.page.evaluate(async () => {
+    const r = await window.axe.run(document, { resultTypes: ['violations'] });
+    return r.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(' ')})`);
+  });
+  assert.deepEqual(found, [], `axe-core ${when}`);
+}
+
+// The names in Chromium's accessibility tree, one text.
+async function accessibleText(p) {
+  const names = [];
+  const walk = (node) => {
+    if (node.name) names.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await p.page.accessibility.snapshot({ interestingOnly: false }));
+  return names.join('\n').replace(/[ \u00a0]+/g, ' ');
+}
+
+const spoken = (text) => text.trim().replace(/ +/g, ' ');
+
+// Where the focus is: an id, or the terminal's input.
+function focused(p) {
+  return p.page.evaluate(() => {
+    const e = document.activeElement;
+    if (!e || e === document.body) return null;
+    const ring = getComputedStyle(e).outlineStyle !== 'none' ||
+                 (e.closest('#terminal') &&
+                  getComputedStyle(document.getElementById('terminal')).outlineStyle !== 'none');
+    const name = e.closest('#terminal') ? 'terminal'
+      : e.id || (e.dataset && e.dataset.name ? `file:${e.dataset.name}` : e.tagName);
+    return { name, ring };
+  });
+}
+
+// Tab pressed until the focus comes back to where it began: each control on the way.
+async function tabRound(p, key = 'Tab') {
+  const first = await focused(p);
+  const seen = [];
+  for (let k = 0; k < 60; k++) {
+    if (key === 'Tab') await p.page.keyboard.press('Tab');
+    else {
+      await p.page.keyboard.down('Shift');
+      await p.page.keyboard.press('Tab');
+      await p.page.keyboard.up('Shift');
+    }
+    const now = await focused(p);
+    if (now && first && now.name === first.name) return seen;
+    if (now) seen.push(now);
+  }
+  assert.fail(`Tab never came back to ${first && first.name}: ${seen.map((s) => s.name)}`);
+}
+
+describe('the results, the one-file page, the keyboard and any window', () => {
+  test('the one-file page from disk: a whole run, the report byte for byte, every figure the ' +
+       'program\'s', async () => {
+    const data = fs.readFileSync(path.join(examples, 'grunfeld.dat'));
+    const served = requests;
+    const p = await Page.open(onePage);
+    await p.expectScreen(expected('start.txt', ASK_DATA), [44, 20]);
+    await p.choose({ 'grunfeld.dat': data });
+    await p.click();
+    await p.type('grunfeld.dat r.txt 1');
+    const end = await p.exit();
+    assert.equal(end.text, 'exit status 0');
+    const ref = native({ 'grunfeld.dat': data }, 'grunfeld.dat r.txt 1\n');
+    assert.ok((await p.download()).bytes.equals(ref.report), 'the native build\'s report');
+    const r = await shown(p);
+    assert.ok(r.visible);
+    assert.equal(r.report, ref.report.toString('utf8'), '#report-text is the report');
+    assert.equal(r.plot, 'IMG');
+    assert.equal(r.note, null, 'no note for these data');
+    const own = details({ 'grunfeld.dat': data }, 'grunfeld.dat r.txt 1\n');
+    sameFigures(r.fields, own.json);
+    for (const key of ['tests.slopes.f', 'tests.slopes.p', 'tests.corrected_means.p',
+                       'tests.same_line.p', 'estimates.slope_difference.ci.0',
+                       'estimates.slope_difference.ci.1', 'groups.0.adjusted_mean.ci.0',
+                       'estimates.adjusted_mean_difference.ci.1',
+                       'checks.equal_error_variances.p']) {
+      assert.ok(r.fields.some(([k]) => k === key), `${key} is shown`);
+    }
+    // The checks in words (the figures as worked out by hand from the two
+    // groups' error mean squares, 0.25991 and 0.07432, and their ranges).
+    assert.ok(r.text.includes('The two groups\' error variances differ (F = 3.50 on 18 and 18 df, ' +
+                              'P = 0.011): both pooled tests assume they are equal.'), r.text);
+    assert.ok(r.text.includes('GE\'s X runs from 7.07 to 7.94, so its adjusted mean at X = 7.00 ' +
+                              'lies outside its data.'), r.text);
+    // The picture and the report downloaded are the program's own files.
+    const got = await p.page.evaluate(async () => {
+      const text = async (id) => (await fetch(document.getElementById(id).href)).text();
+      return { svg: await text('plot-download'), report: await text('report-download'),
+               names: [document.getElementById('plot-download').download,
+                       document.getElementById('report-download').download] };
+    });
+    assert.equal(got.svg, own.svg);
+    assert.equal(got.report, ref.report.toString('utf8'));
+    assert.deepEqual(got.names, ['r.svg', 'r.txt']);
+    assert.equal(requests, served, 'the page from disk asks no server');
+    await p.close();
+  });
+
+  test('slopes that differ, dates with a note, and a refusal in words', async () => {
+    const p = await Page.open();
+    const files = { 'cross.dat': crossing(), 'dates.dat': dates(),
+                    'zero.dat': D + 'A 3\n0 2\n2 3\n3 5\nB 3\n1 1\n2 3\n3 4\n' };
+    await p.choose(files);
+    await p.click();
+    await p.type('cross.dat r.txt 4');
+    assert.equal((await p.exit()).status, 0);
+    let r = await shown(p);
+    let own = details({ 'cross.dat': files['cross.dat'] }, 'cross.dat r.txt 4\n');
+    assert.equal(own.json.checks.johnson_neyman.slopes_differ, true);
+    sameFigures(r.fields, own.json);
+    const [[, lo], [hi]] = own.json.checks.johnson_neyman.regions;
+    assert.ok(lo < 5.5 && hi > 5.5, 'a region on each side of the crossing');
+    assert.ok(r.text.includes(`the lines differ for X below ${lo.toPrecision(3)} and above ` +
+                              `${hi.toPrecision(3)}.`), r.text);
+
+    await p.page.click('#run-again');
+    await p.type('dates.dat r.txt 4');
+    assert.equal((await p.exit()).status, 0);
+    r = await shown(p);
+    own = details({ 'dates.dat': files['dates.dat'] }, 'dates.dat r.txt 4\n');
+    assert.equal(own.json.formed_from, 'deviations');
+    assert.equal(r.note, own.json.note, 'the note');
+    assert.ok(r.noteFirst, 'the note stands above the figures');
+    sameFigures(r.fields, own.json);
+
+    await p.page.click('#run-again');
+    await p.type('zero.dat r.txt 1');
+    const end = await p.exit();
+    const ref = native({ 'zero.dat': files['zero.dat'] }, 'zero.dat r.txt 1\n');
+    r = await shown(p);
+    assert.equal(end.status, 1);
+    assert.ok(r.visible);
+    const said = ref.errors[ref.errors.length - 1].replace(/^eqreg: /, '');
+    assert.equal(r.message, `The program stopped: ${said}`);
+    assert.deepEqual(r.fields, [], 'no figures after a refusal');
+    await p.close();
+  });
+
+  test('the keyboard alone: every control reached by Tab and Shift+Tab, with a focus ring, ' +
+       'and a whole run', async () => {
+    const p = await Page.open();
+    assert.equal((await focused(p)).name, 'terminal', 'the terminal has the focus at first');
+    // Tab leaves the terminal and comes back to it: no tab is typed.
+    const before = (await tabRound(p)).map((f) => f.name);
+    for (const id of ['try-example', 'data-file', 'run-again']) assert.ok(before.includes(id), id);
+    assert.ok(before.indexOf('try-example') < before.indexOf('data-file'), before.join(' '));
+    assert.deepEqual((await tabRound(p, 'Shift+Tab')).map((f) => f.name), before.slice().reverse());
+    // The examples by the keyboard, then a name from the list by Enter.
+    const tabTo = async (name) => {
+      for (let k = 0; k < 60 && ((await focused(p)) || {}).name !== name; k++) {
+        await p.page.keyboard.press('Tab');
+      }
+      assert.equal(((await focused(p)) || {}).name, name);
+    };
+    await tabTo('try-example');
+    await p.page.keyboard.press('Enter');
+    await p.page.waitForSelector('#file-list button[data-name="grunfeld.dat"]');
+    await tabTo('file:grunfeld.dat');
+    await p.page.keyboard.press('Enter');
+    assert.equal((await focused(p)).name, 'terminal', 'a name clicked goes to the terminal');
+    await p.page.keyboard.press('Enter');
+    await p.type('r.txt');
+    await p.type('1');
+    assert.equal((await p.exit()).status, 0);
+    await shown(p);
+    const after = await tabRound(p);
+    for (const id of ['try-example', 'data-file', 'run-again', 'file:grunfeld.dat', 'report-link',
+                      'plot-download', 'report-download', 'report-copy', 'report-text']) {
+      assert.ok(after.some((f) => f.name === id), `${id} is reached by Tab: ${after.map((f) => f.name)}`);
+    }
+    for (const f of after) assert.ok(f.ring, `${f.name} shows where the focus is`);
+    assert.ok((await p.screen()).rows[17].includes(ASK_CHOICE[2] + '1'), 'no tab typed');
+    await p.close();
+  });
+
+  test('a screen reader: the prompts in the accessibility tree, the status in words', async () => {
+    const p = await Page.open();
+    await p.choose({ 'psi.dat': fs.readFileSync(path.join(examples, 'psi.dat')) });
+    assert.equal(await p.page.$eval('#status', (s) => s.textContent), 'waiting for the data file\'s name');
+    assert.ok((await accessibleText(p)).includes(spoken(ASK_DATA[2])));
+    await p.click();
+    await p.type('psi.dat');
+    await p.waitFor((s) => s.rows[20].includes(ASK_REPORT[2]));
+    await p.page.waitForFunction(() =>
+      document.getElementById('status').textContent === 'waiting for a name for the report');
+    assert.ok((await accessibleText(p)).includes(spoken(ASK_REPORT[2])));
+    await p.type('r.txt');
+    await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
+    await p.page.waitForFunction(() => /choice of transformation/.test(
+      document.getElementById('status').textContent));
+    const menu = await accessibleText(p);
+    assert.ok(menu.includes(spoken(ASK_CHOICE[2])) && menu.includes('No transformation'), menu);
+    await p.close();
+  });
+
+  for (const scheme of ['light', 'dark']) {
+    test(`axe-core finds nothing before, during and after a run (${scheme})`, async () => {
+      const p = await Page.open(url, { scheme });
+      await axe(p, 'at the start');
+      await p.choose({ 'grunfeld.dat': fs.readFileSync(path.join(examples, 'grunfeld.dat')) });
+      await p.click();
+      await p.type('grunfeld.dat r.txt');
+      await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
+      await axe(p, 'at the menu');
+      await p.type('1');
+      await p.exit();
+      await shown(p);
+      await axe(p, 'after the run');
+      await p.close();
+    });
+  }
+
+  for (const [width, height] of [[390, 844], [1280, 800], [320, 640]]) {
+    test(`a ${width}x${height} window: the whole terminal inside it, its box lines joined`,
+         async () => {
+      const p = await Page.open(url, { viewport: { width, height, deviceScaleFactor: 2 } });
+      const fit = await p.page.evaluate(() => {
+        const r = document.getElementById('terminal').getBoundingClientRect();
+        const s = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+        return { left: Math.min(r.left, s.left), right: Math.max(r.right, s.right),
+                 wide: document.documentElement.scrollWidth, width: innerWidth };
+      });
+      assert.ok(fit.left >= 0 && fit.right <= fit.width, JSON.stringify(fit));
+      assert.ok(fit.wide <= fit.width, `nothing wider than the window: ${JSON.stringify(fit)}`);
+      assert.equal((await p.screen()).cols, COLS);
+      const frame = await leftFrameJoins(p);
+      assert.ok(frame.lines >= 2, `the frame's double line: ${frame.lines} columns`);
+      assert.deepEqual(frame.gaps, [], 'no gap between the rows of a vertical line');
+      await p.close();
+    });
+  }
+
+  test('getting started: the examples, a dropped file, a name with a blank clicked from the list',
+       async () => {
+    const p = await Page.open();
+    await p.page.click('#try-example');
+    const examplesListed = fs.readdirSync(examples).filter((n) => n.endsWith('.dat')).sort();
+    await p.page.waitForFunction((n) => document.querySelectorAll('#file-list li').length === n, {},
+                                 examplesListed.length);
+    assert.deepEqual(await p.page.$$eval('#file-list button', (b) => b.map((e) => e.textContent)),
+                     examplesListed);
+    const data = fs.readFileSync(path.join(examples, 'psi.dat'), 'latin1');
+    await p.page.evaluate((text) => {
+      const t = new DataTransfer();
+      t.items.add(new File([text], 'my data.dat'));
+      document.body.dispatchEvent(new DragEvent('dragover', { dataTransfer: t, bubbles: true }));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: t, bubbles: true }));
+    }, data);
+    await p.page.waitForSelector('#file-list button[data-name="my_data.dat"]');
+    const item = await p.page.$eval('#file-list button[data-name="my_data.dat"]',
+                                    (b) => b.closest('li').textContent);
+    assert.ok(item.includes('my data.dat') && item.includes('_'), item);
+    await p.page.click('#file-list button[data-name="my_data.dat"]');
+    await p.expectScreen(expected('start.txt', ASK_DATA, [44, 20, 'my_data.dat']), [55, 20]);
+    await p.type('', true);
+    await p.type('r.txt 3');
+    const end = await p.exit();
+    const ref = native({ 'my_data.dat': data }, 'my_data.dat r.txt 3\n');
+    assert.equal(end.text, statusText(ref));
+    assert.ok((await p.fetchReport()).equals(ref.report));
+    await p.close();
+  });
+
+  test('the budgets: the start screen, the report and the results on 32,767 pairs', async () => {
+    const starts = [];
+    for (let k = 0; k < 7; k++) {
+      const p = await Page.open();
+      await p.page.waitForFunction(() => performance.getEntriesByName('eqreg-start-screen').length);
+      starts.push(await p.page.evaluate(() =>
+        performance.getEntriesByName('eqreg-start-screen')[0].startTime));
+      await p.close();
+    }
+    starts.sort((a, b) => a - b);
+    const median = starts[3];
+    console.log(`# the start screen: median ${median.toFixed(0)} ms after navigation ` +
+                `(${starts.map((t) => t.toFixed(0)).join(' ')})`);
+    assert.ok(median <= 150, `${median} ms`);
+
+    const data = pairs(16384, 16383);
+    const p = await Page.open();
+    await p.choose({ 'big.dat': data });
+    await p.click();
+    await p.type('big.dat r.txt');
+    await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
+    await p.type('4', false);
+    await p.page.evaluate(() => {
+      window.timing = {};
+      document.addEventListener('keydown', (e) => {
+        if (e.key === 'Enter') window.timing.enter = performance.now();
+      }, true);
+      const link = document.getElementById('report-link');
+      const results = document.getElementById('results');
+      const seen = () => {
+        if (link.hasAttribute('href') && !window.timing.report) window.timing.report = performance.now();
+        if (!results.hidden && !window.timing.figures) window.timing.figures = performance.now();
+        if (results.hasAttribute('data-ready') && !window.timing.picture) {
+          window.timing.picture = performance.now();
+        }
+      };
+      new MutationObserver(seen).observe(link, { attributes: true });
+      new MutationObserver(seen).observe(results, { attributes: true, childList: true });
+    });
+    await p.page.keyboard.press('Enter');
+    assert.equal((await p.exit()).status, 0);
+    await shown(p);
+    const t = await p.page.evaluate(() => ({ report: window.timing.report - window.timing.enter,
+                                              figures: window.timing.figures - window.timing.enter,
+                                              picture: window.timing.picture - window.timing.enter }));
+    console.log(`# 32,767 pairs: the report offered ${t.report.toFixed(0)} ms, the results ` +
+                `${t.figures.toFixed(0)} ms and the picture ${t.picture.toFixed(0)} ms after ` +
+                'the last Enter');
+    assert.ok(t.report <= 100, `the report: ${t.report} ms`);
+    assert.ok(t.figures <= 500, `the results: ${t.figures} ms`);
+    assert.ok(t.picture <= 500, `the picture: ${t.picture} ms`);
     await p.close();
   });
 });
