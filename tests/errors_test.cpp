@@ -563,11 +563,15 @@ TEST_F(ProgramRun, ClosedStandardStreamsAreNotTakenByFiles) {
 TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
   // The program waits at the data file's prompt; a termination request or a
   // hang-up ends it with that signal, the cursor put on row 25 first.
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // A quit (Ctrl-\) is met as they are; it leaves no core file here. (The
+  // shell starts a job in the background with quits ignored: env gives the
+  // program the default action back.)
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     std::string d = dir_.string();
     // The keyboard is a FIFO held open by the shell, so the program waits
     // for an answer and the shell waits for the program alone.
-    std::string cmd = "cd '" + d + "' && rm -f keys && mkfifo keys && { " + EQREG_COMMAND +
+    std::string cmd = "cd '" + d + "' && ulimit -c 0 && rm -f keys && mkfifo keys && { " +
+                      "env --default-signal=QUIT " + EQREG_COMMAND +
                       " <keys >screen 2>errors & pid=$!; exec 3>keys; sleep 0.5; kill -" +
                       std::to_string(sig) + " $pid; wait $pid; echo $? >status; exec 3>&-; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -579,6 +583,65 @@ TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
         << "what was drawn before is sent first";
   }
 }
+
+// A shell word that stands for `text`, quoted.
+std::string quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+TEST_F(ProgramRun, KeyboardInNonBlockingModeIsWaitedFor) {
+  // The answers come through a pipe left in non-blocking mode, half a
+  // second after the start: a read that finds nothing yet is not the end.
+  write("good.dat", described + good_groups);
+  const std::string program = std::string("LC_ALL=C timeout 60 ") + EQREG_COMMAND;
+  const std::string cmd =
+      "cd '" + dir_.string() + "' && (sleep 0.5; printf 'good.dat r.txt 4\\n') | python3 -c " +
+      quoted("import os, sys; os.set_blocking(0, False); os.execvp('sh', ['sh', '-c', sys.argv[1]])") +
+      " " + quoted(program + " >screen 2>errors");
+  ASSERT_EQ(testkit::shell(cmd), 0) << read("errors");
+  EXPECT_EQ(read("errors"), "");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
+#ifndef __EMSCRIPTEN__
+TEST_F(ProgramRun, EveryAllocationFailureEndsAsTheMemoryRanOut) {
+  // Under a limit of the address space, from one the run needs down to one
+  // under which the program cannot even be loaded, KB by KB near the edge:
+  // each run completes, or says that the memory ran out (status 2, the
+  // cursor below the screen), and never aborts. Near the edge the C++
+  // library could not set aside its room for exceptions at the start.
+  write("good.dat", described + good_groups);
+  auto outcome = [&](int kb) {
+    return run_with_answers("good.dat r.txt 4\n", "", "ulimit -v " + std::to_string(kb) + ";");
+  };
+  if (outcome(65536).status != 0) GTEST_SKIP() << "the program needs more than 64 MB here";
+  int kb = 65536, said = 0;
+  for (int step = 4096; step >= 1;) {
+    const int next = kb - step;
+    Outcome o;
+    // Not loaded (the dynamic loader's own message): on down from the last
+    // limit that loaded, in smaller steps.
+    if (next <= 0 || (o = outcome(next)).status == 127) {
+      step /= 8;
+      continue;
+    }
+    kb = next;
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    if (o.status == 0) {
+      EXPECT_TRUE(is_complete_report(read("r.txt")));
+      continue;
+    }
+    ASSERT_EQ(o.status, 2) << o.errors;
+    EXPECT_NE(o.errors.find("eqreg: the memory ran out\n"), std::string::npos) << o.errors;
+    ASSERT_GE(o.screen.size(), 7u);
+    EXPECT_EQ(o.screen.substr(o.screen.size() - 7), "\x1b[25;1H");
+    ++said;
+  }
+  EXPECT_GT(said, 0) << "no limit between the loader's and the run's own needs was met";
+}
+#endif
 
 TEST_F(ProgramRun, CountsTotallingTheLimitAreAccepted) {
   write("full.dat", described + "MALE 16384\n" + pairs(16384) + "FEM 16383\n" + pairs(16383));

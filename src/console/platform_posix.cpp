@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems (Linux, macOS, the BSDs).
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -93,7 +94,7 @@ void on_interrupt(void (*leave)()) {
   sa.sa_handler = interrupted;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) catch_signal(sig, sa);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) catch_signal(sig, sa);
 }
 
 void on_suspend(void (*stopping)(), void (*resumed)()) {
@@ -141,6 +142,13 @@ bool write_screen(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+void wait_for_input(std::FILE* in) {
+  pollfd p{fileno(in), POLLIN, 0};
+  // A signal that interrupts the wait (a stop and `fg`) leaves it waiting.
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 // The byte 0x1A is read as any other: the end of input is the terminal's
