@@ -70,6 +70,20 @@ void catch_signal(int sig, const struct sigaction& sa) {
   sigaction(sig, &sa, nullptr);
 }
 
+// Holds the report, a file on a disk, open on `fd` for this run; false,
+// with errno, when it is not held (EWOULDBLOCK: another run holds it).
+#ifdef __EMSCRIPTEN__
+// The system has no locks to give (the C library's flock does nothing):
+// the runner holds the file its own way (cmake/wasm/node_lib.js).
+extern "C" int eqreg_hold(int fd);
+bool hold(int fd) {
+  errno = eqreg_hold(fd);
+  return errno == 0;
+}
+#else
+bool hold(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+#endif
+
 }  // namespace
 
 void open_standard_streams() {
@@ -211,7 +225,7 @@ Report open_report(const std::string& name, const FileId& data) {
     r.what = ReportOpen::terminal;
   } else if (same(id_of(st), data) || same(id_of(st), keyboard_identity())) {
     r.what = ReportOpen::same_file;
-  } else if (S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  } else if (S_ISREG(st.st_mode) && !hold(fd) && errno == EWOULDBLOCK) {
     // The lock belongs to this opening of the file (not to the process), and
     // goes with it when the report is closed or the run ends. A file system
     // that keeps no locks fails otherwise: the report is then written
