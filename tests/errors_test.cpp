@@ -361,8 +361,9 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   write("good.dat", data);
   fs::create_directory(path("sub"));
   fs::create_symlink("good.dat", path("soft.dat"));
-  fs::create_hard_link(path("good.dat"), path("hard.dat"));
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0) << std::strerror(errno);
+  // By the shell: the C library of the WebAssembly build makes no hard link.
+  ASSERT_EQ(testkit::shell("cd '" + dir_.string() + "' && ln good.dat hard.dat && mkfifo fifo"),
+            0);
   WriteWatch watch(path("good.dat"));
 
   Outcome o = run_with_answers(c.answers);
