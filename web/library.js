@@ -138,6 +138,9 @@ mergeInto(LibraryManager.library, {
   __call_sighandler__deps: ['$handling'],
   __call_sighandler: function(fp, sig) {
     if (handling[sig]) {
+      // A stop raised again by its handler: node stops itself once the
+      // handler has returned (cmake/wasm/command.js).
+      if (sig === 20 /* SIGTSTP */) return;
       EXITSTATUS = 128 + sig;
       throw new ExitStatus(128 + sig);
     }

@@ -178,6 +178,35 @@ Module['hold'] = function(stream) {
   });
 });
 
+// Job control: node takes no stop for the program, so the stop (Ctrl-Z, or
+// `kill -TSTP`) runs the program's handler, which puts the cursor below the
+// screen, and node then stops itself; continued in the foreground of its
+// terminal (`fg`), the program's handler draws the screen again. (Whether
+// node is in the foreground is read from /proc where there is one.)
+process.on('SIGTSTP', function() {
+  try {
+    Module['_raise'](require('os').constants.signals.SIGTSTP);
+  } catch (e) {
+    if (!(e instanceof ExitStatus)) throw e;
+  }
+  process.kill(process.pid, 'SIGSTOP');
+});
+process.on('SIGCONT', function() {
+  var foreground = true;
+  try {
+    // pid (name) state ppid pgrp session tty tpgid ...
+    var fields = eqregFs.readFileSync('/proc/self/stat', 'latin1').replace(/^.*\) /, '').split(' ');
+    foreground = fields[2] === fields[5];
+  } catch (e) {
+  }
+  if (!foreground) return;
+  try {
+    Module['_raise'](require('os').constants.signals.SIGCONT);
+  } catch (e) {
+    if (!(e instanceof ExitStatus)) throw e;
+  }
+});
+
 var eqregTtys = Module['onRuntimeInitialized'];
 Module['onRuntimeInitialized'] = function() {
   if (eqregTtys) eqregTtys();

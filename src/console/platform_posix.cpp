@@ -57,7 +57,12 @@ extern "C" void continued(int /*sig*/) {
   int saved = errno;
   // Continued in the background (`bg`), the program leaves the terminal to
   // the shell; it draws when it is brought to the foreground.
+#ifdef __EMSCRIPTEN__
+  // Under node the runner asks only in the foreground (cmake/wasm/command.js).
+  if (resume_hook != nullptr) resume_hook();
+#else
   if (resume_hook != nullptr && tcgetpgrp(STDOUT_FILENO) == getpgrp()) resume_hook();
+#endif
   errno = saved;
 }
 
