@@ -362,8 +362,7 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   fs::create_directory(path("sub"));
   fs::create_symlink("good.dat", path("soft.dat"));
   // By the shell: the C library of the WebAssembly build makes no hard link.
-  ASSERT_EQ(testkit::shell("cd '" + dir_.string() + "' && ln good.dat hard.dat && mkfifo fifo"),
-            0);
+  ASSERT_EQ(testkit::shell("cd '" + dir_.string() + "' && ln good.dat hard.dat && mkfifo fifo"), 0);
   WriteWatch watch(path("good.dat"));
 
   Outcome o = run_with_answers(c.answers);
