@@ -645,6 +645,25 @@ TEST_F(ProgramRun, EveryAllocationFailureEndsAsTheMemoryRanOut) {
 }
 #endif
 
+TEST_F(ProgramRun, ASignalIgnoredAtTheStartStaysIgnored) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node sets every signal back to its default when it starts: a program "
+                  "under node cannot know which were ignored";
+#endif
+  // Started as nohup starts it, with hang-ups ignored: a hang-up at the
+  // choice prompt changes nothing, and the run completes.
+  write("good.dat", described + good_groups);
+  const std::string cmd =
+      "cd '" + dir_.string() + "' && rm -f keys && mkfifo keys && { trap '' " + "HUP; LC_ALL=C " +
+      EQREG_COMMAND + " <keys >screen 2>errors & pid=$!; exec 3>keys; printf 'good.dat " +
+      "r.txt\\n' >&3; n=0; until grep -aq 'Enter your choice' screen; do " +
+      "n=$((n+1)); [ $n -lt 600 ] || break; sleep 0.05; done; kill -HUP " +
+      "$pid; sleep 0.3; printf '4\\n' >&3; exec 3>&-; wait $pid; echo $? " + ">status; }";
+  ASSERT_EQ(testkit::shell(cmd), 0);
+  EXPECT_EQ(read("status"), "0\n") << read("errors");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
 TEST_F(ProgramRun, CountsTotallingTheLimitAreAccepted) {
   write("full.dat", described + "MALE 16384\n" + pairs(16384) + "FEM 16383\n" + pairs(16383));
   Outcome o = run_with_answers("full.dat r.txt 4\n");
