@@ -77,11 +77,13 @@ Module['waits'] = {
       done(0, eqregSettle(stream));
     };
     if (flags & 0o4000 /* O_NONBLOCK */) {
+      var nfd;
       try {
-        opened(null, eqregFs.openSync(path, nodeFlags | eqregFs.constants.O_NONBLOCK, mode));
+        nfd = eqregFs.openSync(path, nodeFlags | eqregFs.constants.O_NONBLOCK, mode);
       } catch (e) {
-        opened(e);
+        return opened(e);
       }
+      opened(null, nfd);
     } else {
       eqregFs.open(path, nodeFlags, mode, opened);
     }

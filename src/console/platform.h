@@ -28,8 +28,8 @@ void ignore_write_signals();
 
 // On an interrupt (Ctrl-C), a quit (Ctrl-\), a request to terminate or a
 // hang-up, `leave` is called, then the program ends with that signal's
-// usual status. `leave`
-// runs inside the signal handler: it may only call write_screen.
+// usual status. `leave` runs inside the signal handler: it may only call
+// write_screen.
 void on_interrupt(void (*leave)());
 
 // Job control, where the system has it: on a stop from the terminal
