@@ -400,8 +400,9 @@ describe('the page', () => {
     await p.type('cd', false);
     await p.expectScreen(expected('start.txt', ASK_DATA, [44, 20, 'abcd']), [48, 20]);
     await p.page.keyboard.press('Enter');
-    await p.expectScreen(expected('start.txt', ASK_DATA, [44, 20, 'abcd'],
-                                  [15, 24, 'file "abcd" not found']), [44, 20]);
+    // Asked again, the answer field is blank.
+    await p.expectScreen(expected('start.txt', ASK_DATA, [15, 24, 'file "abcd" not found']),
+                         [44, 20]);
     await p.close();
   });
 
@@ -434,7 +435,8 @@ describe('the page', () => {
     await p.close();
   });
 
-  test('Ctrl-D at the start of a line ends the input: the emptied report is said empty', async () => {
+  test('Ctrl-D at the start of a line ends the input before the report is begun: none is offered',
+       async () => {
     const data = fs.readFileSync(path.join(examples, 'psi.dat'));
     const p = await Page.open();
     await p.choose({ 'psi.dat': data });
@@ -446,9 +448,9 @@ describe('the page', () => {
     const ref = native({ 'psi.dat': data }, 'psi.dat r.txt\n');
     assert.equal(ref.status, 2);
     assert.equal(end.text, statusText(ref));
+    // The report is emptied and written only once the choice is made.
+    assert.equal(end.name, null);
     assert.equal(end.href, null, 'no link to a report the run wrote nothing into');
-    assert.equal(await p.page.$eval('#report-note', (n) => n.textContent),
-                 ': "r.txt" is empty, the run wrote nothing into it');
     await p.close();
   });
 });
