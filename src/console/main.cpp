@@ -66,7 +66,7 @@ void memory_ran_out() {
 int main(int argc, char** argv) {
   // Taken from the C library: the nothrow new of the C++ library throws
   // inside, which needs the room this is kept for.
-  reserve = std::malloc(64 * 1024);
+  reserve = std::malloc(std::size_t{64} * 1024);
   std::set_new_handler(memory_ran_out);
   // No file may take the place of a closed standard stream.
   platform::open_standard_streams();
