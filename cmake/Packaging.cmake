@@ -117,7 +117,7 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${eqreg_docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${eqreg_docs}/CHANGELOG.txt @ONLY
                  NEWLINE_STYLE CRLF)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/details.md ${eqreg_docs}/details.txt COPYONLY
+  configure_file(${PROJECT_SOURCE_DIR}/docs/details.md ${eqreg_docs}/details.txt @ONLY
                  NEWLINE_STYLE CRLF)
   install(TARGETS eqreg RUNTIME DESTINATION .)
   install(FILES ${eqreg_docs}/README-windows.txt ${eqreg_docs}/eqreg.txt

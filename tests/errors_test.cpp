@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -207,6 +208,13 @@ std::vector<std::string> error_lines(const std::string& errors) {
   return lines;
 }
 
+// A shell word that stands for `text`, quoted.
+std::string quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 bool completed(const Outcome& o) { return o.screen.find("Completed") != std::string::npos; }
 
 #endif  // EQREG_POSIX_SHELL
@@ -355,8 +363,8 @@ TEST_P(Dialogue, MessagesStatusAndReport) {
   write("good.dat", data);
   fs::create_directory(path("sub"));
   fs::create_symlink("good.dat", path("soft.dat"));
-  fs::create_hard_link(path("good.dat"), path("hard.dat"));
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0) << std::strerror(errno);
+  // By the shell: the C library of the WebAssembly build makes no hard link.
+  ASSERT_EQ(testkit::shell("cd '" + dir_.string() + "' && ln good.dat hard.dat && mkfifo fifo"), 0);
   WriteWatch watch(path("good.dat"));
 
   Outcome o = run_with_answers(c.answers);
@@ -598,11 +606,15 @@ TEST_F(ProgramRun, ClosedStandardStreamsAreNotTakenByFiles) {
 TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
   // The program waits at the data file's prompt; a termination request or a
   // hang-up ends it with that signal, the cursor put on row 25 first.
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // A quit (Ctrl-\) is met as they are; it leaves no core file here. (The
+  // shell starts a job in the background with quits ignored: env gives the
+  // program the default action back.)
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     std::string d = dir_.string();
     // The keyboard is a FIFO held open by the shell, so the program waits
     // for an answer and the shell waits for the program alone.
-    std::string cmd = "cd '" + d + "' && rm -f keys && mkfifo keys && { " + EQREG_COMMAND +
+    std::string cmd = "cd '" + d + "' && ulimit -c 0 && rm -f keys && mkfifo keys && { " +
+                      "env --default-signal=QUIT " + EQREG_COMMAND +
                       " <keys >screen 2>errors & pid=$!; exec 3>keys; sleep 0.5; kill -" +
                       std::to_string(sig) + " $pid; wait $pid; echo $? >status; exec 3>&-; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -613,6 +625,78 @@ TEST_F(ProgramRun, SignalsLeaveTheCursorBelowTheScreen) {
     EXPECT_NE(screen.find("Enter the data file name"), std::string::npos)
         << "what was drawn before is sent first";
   }
+}
+
+TEST_F(ProgramRun, KeyboardInNonBlockingModeIsWaitedFor) {
+  // The answers come through a pipe left in non-blocking mode, half a
+  // second after the start: a read that finds nothing yet is not the end.
+  write("good.dat", described + good_groups);
+  const std::string program = std::string("LC_ALL=C timeout 60 ") + EQREG_COMMAND;
+  const std::string cmd =
+      "cd '" + dir_.string() + "' && (sleep 0.5; printf 'good.dat r.txt 4\\n') | python3 -c " +
+      quoted(
+          "import os, sys; os.set_blocking(0, False); os.execvp('sh', ['sh', '-c', sys.argv[1]])") +
+      " " + quoted(program + " >screen 2>errors");
+  ASSERT_EQ(testkit::shell(cmd), 0) << read("errors");
+  EXPECT_EQ(read("errors"), "");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
+#ifndef __EMSCRIPTEN__
+TEST_F(ProgramRun, EveryAllocationFailureEndsAsTheMemoryRanOut) {
+  // Under a limit of the address space, from one the run needs down to one
+  // under which the program cannot even be loaded, KB by KB near the edge:
+  // each run completes, or says that the memory ran out (status 2, the
+  // cursor below the screen), and never aborts. Near the edge the C++
+  // library could not set aside its room for exceptions at the start.
+  write("good.dat", described + good_groups);
+  auto outcome = [&](int kb) {
+    return run_with_answers("good.dat r.txt 4\n", "", "ulimit -v " + std::to_string(kb) + ";");
+  };
+  if (outcome(65536).status != 0) GTEST_SKIP() << "the program needs more than 64 MB here";
+  int kb = 65536, said = 0;
+  for (int step = 4096; step >= 1;) {
+    const int next = kb - step;
+    Outcome o;
+    // Not loaded (the dynamic loader's own message): on down from the last
+    // limit that loaded, in smaller steps.
+    if (next <= 0 || (o = outcome(next)).status == 127) {
+      step /= 8;
+      continue;
+    }
+    kb = next;
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    if (o.status == 0) {
+      EXPECT_TRUE(is_complete_report(read("r.txt")));
+      continue;
+    }
+    ASSERT_EQ(o.status, 2) << o.errors;
+    EXPECT_NE(o.errors.find("eqreg: the memory ran out\n"), std::string::npos) << o.errors;
+    ASSERT_GE(o.screen.size(), 7u);
+    EXPECT_EQ(o.screen.substr(o.screen.size() - 7), "\x1b[25;1H");
+    ++said;
+  }
+  EXPECT_GT(said, 0) << "no limit between the loader's and the run's own needs was met";
+}
+#endif
+
+TEST_F(ProgramRun, ASignalIgnoredAtTheStartStaysIgnored) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node sets every signal back to its default when it starts: a program "
+                  "under node cannot know which were ignored";
+#endif
+  // Started as nohup starts it, with hang-ups ignored: a hang-up at the
+  // choice prompt changes nothing, and the run completes.
+  write("good.dat", described + good_groups);
+  const std::string cmd =
+      "cd '" + dir_.string() + "' && rm -f keys && mkfifo keys && { trap '' " + "HUP; LC_ALL=C " +
+      EQREG_COMMAND + " <keys >screen 2>errors & pid=$!; exec 3>keys; printf 'good.dat " +
+      "r.txt\\n' >&3; n=0; until grep -aq 'Enter your choice' screen; do " +
+      "n=$((n+1)); [ $n -lt 600 ] || break; sleep 0.05; done; kill -HUP " +
+      "$pid; sleep 0.3; printf '4\\n' >&3; exec 3>&-; wait $pid; echo $? " + ">status; }";
+  ASSERT_EQ(testkit::shell(cmd), 0);
+  EXPECT_EQ(read("status"), "0\n") << read("errors");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
 }
 
 TEST_F(ProgramRun, CountsTotallingTheLimitAreAccepted) {
@@ -645,6 +729,128 @@ TEST_F(ProgramRun, LongNamesAreTakenAndUsedWhole) {
   expect_shortened_from(shown[1], is_input(in));
   EXPECT_EQ(read(in), data);
   EXPECT_TRUE(is_complete_report(read(out)));
+}
+
+TEST_F(ProgramRun, NamesBeyondTheSystemsLimitAreRefusedNotCut) {
+  // A part of a path longer than 255 bytes names no file: the data file is
+  // not found and the report cannot be written, though a file of its first
+  // 255 bytes exists (and is left as it is).
+  write("good.dat", described + good_groups);
+  const std::string name(300, 'a');
+  write(name.substr(0, 255), "old");
+  Outcome o = run_with_answers(name + " good.dat " + name + " r.txt 4\n");
+  ASSERT_EQ(o.status, 0) << o.errors;
+  std::vector<std::string> shown = row24_messages(o.screen);
+  ASSERT_EQ(shown.size(), 2u) << o.errors;
+  expect_shortened_from(shown[0], not_found(name));
+  expect_shortened_from(shown[1],
+                        "file \"" + name + "\" cannot be written: " + std::strerror(ENAMETOOLONG));
+  EXPECT_EQ(read(name.substr(0, 255)), "old");
+  EXPECT_TRUE(is_complete_report(read("r.txt")));
+}
+
+TEST_F(ProgramRun, NamesThatAreNotUtf8AreUsedAsTypedOrRefused) {
+  // Bytes that are not UTF-8 in a report's name: the report is the file of
+  // exactly those bytes, or the name is refused; no file of another name
+  // is ever made or written.
+  write("good.dat", described + good_groups);
+  for (const std::string bad : {"r\x9b.txt", "r\xff.txt", "\xe9t\xe9.txt"}) {
+    SCOPED_TRACE(testkit::crlf(bad));
+    Outcome o = run_with_answers("good.dat " + bad + " r.txt 4\n");
+    ASSERT_EQ(o.status, 0) << o.errors;
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string f = e.path().filename().string();
+      if (f != "good.dat" && f != "answers" && f != "screen" && f != "errors") made.push_back(f);
+    }
+    ASSERT_EQ(made.size(), 1u) << "one report, under one name";
+    if (made[0] == bad) {
+      // The name taken, "r.txt" then meets the choice, which asks again.
+      EXPECT_EQ(row24_messages(o.screen), std::vector<std::string>{"enter 1, 2, 3 or 4"})
+          << o.errors;
+    } else {
+      EXPECT_EQ(made[0], "r.txt");
+      std::vector<std::string> shown = row24_messages(o.screen);
+      ASSERT_EQ(shown.size(), 1u) << o.errors;
+      EXPECT_NE(shown[0].find("cannot be written"), std::string::npos) << shown[0];
+    }
+    EXPECT_TRUE(is_complete_report(read(made[0])));
+    fs::remove(path(made[0]));
+  }
+  // A data file's name: the file of those bytes is read, or none is.
+  write("d\xff.dat", described + good_groups);
+  Outcome o = run_with_answers("d\xff.dat r.txt 4\n");
+  if (o.status == 0) {
+    EXPECT_TRUE(is_complete_report(read("r.txt")));
+  } else {
+    EXPECT_EQ(o.status, 2) << o.errors;
+    EXPECT_FALSE(fs::exists(path("r.txt")));
+  }
+}
+
+TEST_F(ProgramRun, TerminalsAreRefusedAsTheReport) {
+  // In a terminal of its own (script): the terminal by its name, and
+  // standard output by its name while it is the terminal.
+  if (std::system("script -qec true /dev/null >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "script (util-linux) is needed for a terminal";
+  }
+  write("good.dat", described + good_groups);
+  struct Case {
+    const char* report;
+    const char* screen;  // where standard output goes, in the terminal
+  };
+  for (const Case c : {Case{"/dev/tty", ">screen"}, Case{"/dev/stdout", ""}}) {
+    SCOPED_TRACE(c.report);
+    fs::remove(path("r.txt"));
+    write("answers", "good.dat " + std::string(c.report) + " r.txt 4\n");
+    const std::string inner =
+        std::string("LC_ALL=C timeout 60 ") + EQREG_COMMAND + " <answers 2>errors " + c.screen;
+    ASSERT_EQ(testkit::shell("cd '" + dir_.string() + "' && script -qec " + quoted(inner) +
+                             " /dev/null >/dev/null"),
+              0)
+        << read("errors");
+    EXPECT_EQ(read("errors"), "eqreg: file \"" + std::string(c.report) +
+                                  "\" cannot be written: it is a terminal\n");
+    EXPECT_TRUE(is_complete_report(read("r.txt")));
+  }
+}
+
+TEST_F(ProgramRun, SignalsEndTheRunWhereItWaitsOnAPipe) {
+  // The data file or the report is a named pipe on which the run waits: a
+  // pipe no process writes yet (the open waits), one whose writer stays
+  // silent, data fed slowly, and a report whose reader does not read (a
+  // description line of 600 KB fills the pipe). A signal one second in
+  // ends the run there, with that signal, the cursor below the screen.
+  const std::string big = std::string(600000, 'd') + "\nd2\nd3\n" + good_groups;
+  write("good.dat", described + good_groups);
+  write("big.dat", big);
+  struct Case {
+    const char* what;
+    const char* answers;
+    const char* other_end;  // the shell's command at the pipe's other end
+    int sig;
+  };
+  const Case cases[] = {
+      {"a data pipe without a writer", "pipe r.txt 4", "sleep 3", SIGINT},
+      {"a silent writer", "pipe r.txt 4", "sleep 3 >pipe", SIGTERM},
+      {"data fed slowly", "pipe r.txt 4",
+       "{ head -c 12 good.dat; sleep 3; cat good.dat; } >pipe 2>/dev/null", SIGHUP},
+      {"a reader that does not read", "big.dat pipe 4", "sleep 3 <pipe", SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string cmd = "cd '" + dir_.string() + "' && ulimit -c 0 && rm -f pipe && " +
+                            "mkfifo pipe && { " + c.other_end + " & } && " + "printf '%s\\n' '" +
+                            c.answers + "' >answers && { " +
+                            "env --default-signal=INT,QUIT timeout 60 " + EQREG_COMMAND +
+                            " <answers >screen 2>errors & pid=$!; sleep 1; kill -" +
+                            std::to_string(c.sig) + " $pid; wait $pid; echo $? >status; }";
+    ASSERT_EQ(testkit::shell(cmd), 0);
+    EXPECT_EQ(read("status"), std::to_string(128 + c.sig) + "\n") << read("errors");
+    const std::string screen = read("screen");
+    ASSERT_GE(screen.size(), 7u);
+    EXPECT_EQ(screen.substr(screen.size() - 7), "\x1b[25;1H");
+  }
 }
 
 TEST_F(ProgramRun, ReportInFolderWithoutWritePermission) {
@@ -714,6 +920,32 @@ TEST_F(ProgramRun, ReportHeldByAnotherRunIsRefusedAndCutToItsLength) {
   EXPECT_EQ(std::atoi(read("during").c_str()), 100000) << "the second run emptied nothing";
   EXPECT_TRUE(is_complete_report(read("r2.txt")));
   EXPECT_TRUE(is_complete_report(read("r.txt"))) << "the other writer's bytes are cut off";
+}
+
+TEST_F(ProgramRun, ReportOfARunKilledOutrightIsNotHeld) {
+  // A run that was killed (SIGKILL: no handler runs) while it held the
+  // report keeps no later run from it; a run ended by a signal, and one
+  // that completes, leave nothing beside the report.
+  write("good.dat", described + good_groups);
+  const std::string d = dir_.string();
+  for (int sig : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    const std::string cmd =
+        "cd '" + d + "' && rm -f keys && mkfifo keys && { LC_ALL=C timeout 60 " + EQREG_COMMAND +
+        " <keys >screen 2>errors & pid=$!; exec 3>keys; printf 'good.dat r.txt\\n' >&3; n=0; " +
+        "until grep -aq 'Enter your choice' screen; do n=$((n+1)); [ $n -lt 600 ] || break; " +
+        "sleep 0.05; done; kill -" + std::to_string(sig) +
+        " $pid; wait $pid; exec 3>&-; rm keys; }";
+    ASSERT_EQ(testkit::shell(cmd), 0);
+    Outcome o = run_with_answers("good.dat r.txt 4\n");
+    EXPECT_EQ(o.status, 0) << o.errors;
+    EXPECT_TRUE(row24_messages(o.screen).empty()) << o.errors;
+    EXPECT_TRUE(is_complete_report(read("r.txt")));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"answers", "errors", "good.dat", "r.txt", "screen"}));
+  }
 }
 
 TEST_F(ProgramRun, NullDeviceAndPipesAreNotHeld) {

@@ -103,6 +103,21 @@ TEST(KeyboardToken, DiscardsAnEntryBeyondItsBound) {
   std::fclose(in);
 }
 
+// An entry ends at a blank, a tab, a line end (LF or CR), a vertical tab or
+// a form feed, as the manual says: the bytes 0x20 and 0x09 to 0x0D.
+TEST(KeyboardToken, EndsAtEveryBlankByte) {
+  std::FILE* in = typed_in(
+      "r\x0bx.txt a\x0c"
+      "b c\td e\rf g\nh\x01i\xa0j\n");
+  ASSERT_NE(in, nullptr);
+  eqreg::Keyboard keys(in);
+  std::vector<std::string> got;
+  for (std::string t; keys.token(t) == eqreg::Keyboard::Entry::ok;) got.push_back(t);
+  EXPECT_EQ(got, (std::vector<std::string>{"r", "x.txt", "a", "b", "c", "d", "e", "f", "g",
+                                           "h\x01i\xa0j"}));
+  std::fclose(in);
+}
+
 // A line that begins with Ctrl-Z ends the answers where the platform says
 // so (Windows); elsewhere the byte is read as any other. Only the first
 // byte of a line counts.

@@ -10,8 +10,10 @@
 // before the program asks is kept until it reads. A data file chosen with
 // the picker is put into the program's folder under its own name, for this
 // run and the next ones. When the run ends, the report (the file the program
-// emptied or wrote) is offered as a download under its name, and the exit
-// status and the program's last message are shown beside the terminal.
+// wrote) is offered as a download under its name (an emptied one into which
+// it wrote nothing is said to be empty), and the exit status and the
+// program's last message are shown beside the terminal. A chosen file that
+// cannot be read is said beside the picker and left out.
 'use strict';
 
 (function () {
@@ -19,6 +21,8 @@
   const statusLine = document.getElementById('status');
   const reportLink = document.getElementById('report-link');
   const runAgain = document.getElementById('run-again');
+  const reportNote = document.getElementById('report-note');
+  const fileNotes = document.getElementById('file-notes');
 
   // The rows are read to a screen reader (xterm.js's own accessibility
   // tree and live region), and the box lines are drawn by xterm.js itself
@@ -63,6 +67,10 @@
   const DETAILS = '.eqreg-details.json';
   const PLOT = '.eqreg-plot.svg';
 
+  // A chosen file that cannot be read (the browser's NotReadableError: a
+  // file too large for it, or one that changed while it was read) or whose
+  // name cannot be one in the folder is said beside the picker and left
+  // out; the files and the lines that come after it go on as usual.
   picker.addEventListener('change', () => {
     addFiles(picker.files);
   });
@@ -73,11 +81,22 @@
   function addFiles(files) {
     for (const file of files) {
       order = order.then(async () => {
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        const name = eqregStart.folderName(file.name);
-        chosen.set(name, bytes);
-        eqregStart.listed(file.name, name);
-        if (run) run.put(name, bytes);
+        const name = String(file.name);
+        try {
+          if (name === '' || name === '.' || name === '..' || name.includes('/')) {
+            throw new Error('a file of the folder cannot have this name');
+          }
+          const bytes = new Uint8Array(await file.arrayBuffer());
+          const inFolder = eqregStart.folderName(name);
+          if (run) run.put(inFolder, bytes);
+          chosen.set(inFolder, bytes);
+          eqregStart.listed(name, inFolder);
+        } catch (e) {
+          const why = e && e.name && e.name !== 'Error' ? `${e.name}: ${e.message}` : String(e && e.message || e);
+          const note = document.createElement('li');
+          note.textContent = `"${name}" could not be read, and is not in the folder (${why})`;
+          fileNotes.append(note);
+        }
       });
     }
   }
@@ -223,8 +242,9 @@
           this.line = '';
         } else if (ch === '\x7f' || ch === '\b') {
           if (this.line.length > 0) {
-            this.line = Array.from(this.line).slice(0, -1).join('');
-            term.write('\b \b');
+            const chars = Array.from(this.line);
+            term.write(erase(chars.pop()));
+            this.line = chars.join('');
           }
         } else if (ch === '\x04') {
           if (this.line.length > 0) this.send(encoder.encode(this.line), false);
@@ -236,7 +256,7 @@
           return;
         } else if (ch === '\x15') {
           // Ctrl-U: the whole line taken back.
-          term.write('\b \b'.repeat(Array.from(this.line).length));
+          term.write(Array.from(this.line).reverse().map(erase).join(''));
           this.line = '';
         } else if ((ch >= ' ' && ch !== '\x7f') || ch === '\t') {
           this.line += ch;
@@ -276,8 +296,15 @@
       const module = this.module;
       if (module && this.report && module.FS.analyzePath(this.report).exists) {
         const bytes = module.FS.readFile(this.report);
-        reportLink.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-        reportLink.download = this.report.slice(this.report.lastIndexOf('/') + 1);
+        const name = this.report.slice(this.report.lastIndexOf('/') + 1);
+        // A report that the run emptied and then wrote nothing into (it
+        // ended at the choice) is said to be empty, not offered.
+        if (bytes.length > 0) {
+          reportLink.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+          reportLink.download = name;
+        } else {
+          reportNote.textContent = `: "${name}" is empty, the run wrote nothing into it`;
+        }
       }
       const said = decoder.decode(Uint8Array.from(this.errors)).split('\n').filter((l) => l !== '');
       let text = `exit status ${status}`;
@@ -325,6 +352,26 @@
     return [DETAILS, PLOT].some((name) => base === name || base.startsWith(`.${name}.`));
   }
 
+  // The cells a typed character takes on the terminal, as the terminal
+  // counts them: two for the wide East Asian ranges and the emoji that
+  // terminals draw wide, none for a combining mark, one otherwise.
+  const twoWide = [
+    [0x1100, 0x115f], [0x231a, 0x231b], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3041, 0x3247],
+    [0x3250, 0x4dbf], [0x4e00, 0xa4cf], [0xa960, 0xa97f], [0xac00, 0xd7a3], [0xf900, 0xfaff],
+    [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6], [0x1f300, 0x1f64f],
+    [0x1f900, 0x1f9ff], [0x20000, 0x2fffd], [0x30000, 0x3fffd],
+  ];
+  function cells(ch) {
+    if (/\p{Mn}|\p{Me}|\u200b|\u200c|\u200d/u.test(ch)) return 0;
+    const c = ch.codePointAt(0);
+    return twoWide.some(([first, last]) => c >= first && c <= last) ? 2 : 1;
+  }
+  // What takes back the echo of a typed character.
+  function erase(ch) {
+    const n = cells(ch);
+    return '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
+  }
+
   function FS_isFile(mode) {
     return (mode & 0o170000) === 0o100000;
   }
@@ -338,6 +385,7 @@
     if (reportLink.href) URL.revokeObjectURL(reportLink.href);
     reportLink.removeAttribute('href');
     reportLink.removeAttribute('download');
+    reportNote.textContent = '';
     run = new Run();
     run.start().catch((e) => run.finish(run.exitStatus(e)));
   }

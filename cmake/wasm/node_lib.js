@@ -20,4 +20,14 @@ mergeInto(LibraryManager.library, {
     return SYSCALLS.doStat(FS.stat, stream.path, buf);
   },
   __syscall_fstat64__deps: ['$FS', '$SYSCALLS', '$ERRNO_CODES'],
+
+  // Holds the report open on `fd` for this run: 0, or the errno value of
+  // why not (EWOULDBLOCK: another run holds it). The command under node
+  // holds it by a lock file (cmake/wasm/command.js); a test program, or
+  // the page, whose folder is its own, holds nothing.
+  eqreg_hold: function(fd) {
+    var hold = Module['hold'];
+    return hold ? hold(SYSCALLS.getStreamFromFD(fd)) : 0;
+  },
+  eqreg_hold__deps: ['$SYSCALLS'],
 });

@@ -1,5 +1,9 @@
 #include "console/keyboard.h"
 
+#include <cerrno>
+
+#include "console/platform.h"
+
 namespace eqreg {
 
 namespace {
@@ -10,6 +14,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int Keyboard::get() {
   if (ended_) return EOF;
   int c = std::getc(in_);
+  // A keyboard in non-blocking mode that has nothing yet has not ended: the
+  // read waits for it and is done again.
+  while (c == EOF && std::ferror(in_) && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    platform::wait_for_input(in_);
+    std::clearerr(in_);
+    c = std::getc(in_);
+  }
   if (c == 0x1A && line_start_ && ctrl_z_ends_) {
     ended_ = true;
     return EOF;

@@ -1,6 +1,8 @@
 // eqreg: tests whether the regressions of Y on X in two groups are one and
 // the same line, by analysis of covariance.
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -36,9 +38,36 @@ void ask_for_room(Screen& screen, Keyboard& keys) {
   if (wait) keys.skipline();
 }
 
+// Memory kept back for the end of a run that runs out of it. A failed
+// allocation gives it back and is then thrown as usual, so that throwing
+// it (the exception is itself allocated) and saying "the memory ran out"
+// find room even where the C++ library could not set aside its own
+// emergency room at the start.
+void* reserve = nullptr;
+
+void memory_ran_out() {
+  if (reserve != nullptr) {
+    std::free(reserve);
+    reserve = nullptr;
+    throw std::bad_alloc();
+  }
+  // No room at all, not even for the message's own text: it is written as
+  // the run's stop writes it, from fixed bytes.
+  leave_screen();
+  static const char shown[] = "\x1b[24;15H\a\athe memory ran out\n\x1b[25;1H";
+  platform::write_screen(shown, sizeof shown - 1);
+  std::fputs("eqreg: the memory ran out\n", stderr);
+  std::fflush(nullptr);
+  std::_Exit(exit_run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Taken from the C library: the nothrow new of the C++ library throws
+  // inside, which needs the room this is kept for.
+  reserve = std::malloc(std::size_t{64} * 1024);
+  std::set_new_handler(memory_ran_out);
   // No file may take the place of a closed standard stream.
   platform::open_standard_streams();
   // The command line, before anything is drawn: a line that cannot be

@@ -26,9 +26,10 @@ void open_standard_streams();
 // fail and are reported as failed writes instead of ending the program.
 void ignore_write_signals();
 
-// On an interrupt (Ctrl-C), a request to terminate or a hang-up, `leave` is
-// called, then the program ends with that signal's usual status. `leave`
-// runs inside the signal handler: it may only call write_screen.
+// On an interrupt (Ctrl-C), a quit (Ctrl-\), a request to terminate or a
+// hang-up, `leave` is called, then the program ends with that signal's
+// usual status. `leave` runs inside the signal handler: it may only call
+// write_screen.
 void on_interrupt(void (*leave)());
 
 // Job control, where the system has it: on a stop from the terminal
@@ -71,6 +72,11 @@ bool write_screen(const char* data, std::size_t size);
 // was switched off for the screens gets it back, so that a long line wraps
 // in full; nothing is done elsewhere.
 void screen_left();
+
+// Waits until `in`, a keyboard left in non-blocking mode by whoever opened
+// it, has input (or its end) to give, so that a read that found nothing
+// yet can be done again. Returns at once where there is no such mode.
+void wait_for_input(std::FILE* in);
 
 // Whether a line of answers that begins with Ctrl-Z (the byte 0x1A) ends
 // the keyboard input: on Windows, where Ctrl-Z then Enter ends the input of

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems (Linux, macOS, the BSDs).
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -67,7 +68,12 @@ extern "C" void continued(int /*sig*/) {
   int saved = errno;
   // Continued in the background (`bg`), the program leaves the terminal to
   // the shell; it draws when it is brought to the foreground.
+#ifdef __EMSCRIPTEN__
+  // Under node the runner asks only in the foreground (cmake/wasm/command.js).
+  if (resume_hook != nullptr) resume_hook();
+#else
   if (resume_hook != nullptr && tcgetpgrp(STDOUT_FILENO) == getpgrp()) resume_hook();
+#endif
   errno = saved;
 }
 
@@ -79,6 +85,20 @@ void catch_signal(int sig, const struct sigaction& sa) {
   if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
   sigaction(sig, &sa, nullptr);
 }
+
+// Holds the report, a file on a disk, open on `fd` for this run; false,
+// with errno, when it is not held (EWOULDBLOCK: another run holds it).
+#ifdef __EMSCRIPTEN__
+// The system has no locks to give (the C library's flock does nothing):
+// the runner holds the file its own way (cmake/wasm/node_lib.js).
+extern "C" int eqreg_hold(int fd);
+bool hold(int fd) {
+  errno = eqreg_hold(fd);
+  return errno == 0;
+}
+#else
+bool hold(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+#endif
 
 }  // namespace
 
@@ -104,7 +124,7 @@ void on_interrupt(void (*leave)()) {
   sa.sa_handler = interrupted;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) catch_signal(sig, sa);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) catch_signal(sig, sa);
 }
 
 void on_suspend(void (*stopping)(), void (*resumed)()) {
@@ -156,6 +176,13 @@ bool write_screen(const char* data, std::size_t size) {
 
 // A terminal wraps the lines below the screen as it always does.
 void screen_left() {}
+
+void wait_for_input(std::FILE* in) {
+  pollfd p{fileno(in), POLLIN, 0};
+  // A signal that interrupts the wait (a stop and `fg`) leaves it waiting.
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
 
 // The byte 0x1A is read as any other: the end of input is the terminal's
 // own end-of-file character, or the end of the pipe.
@@ -217,7 +244,7 @@ Report open_report(const std::string& name, const FileId& data) {
     r.what = ReportOpen::terminal;
   } else if (same(id_of(st), data) || same(id_of(st), keyboard_identity())) {
     r.what = ReportOpen::same_file;
-  } else if (S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  } else if (S_ISREG(st.st_mode) && !hold(fd) && errno == EWOULDBLOCK) {
     // The lock belongs to this opening of the file (not to the process), and
     // goes with it when the report is closed or the run ends. A file system
     // that keeps no locks fails otherwise: the report is then written

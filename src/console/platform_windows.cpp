@@ -398,6 +398,10 @@ bool in(const Range (&table)[N], char32_t c) {
 
 }  // namespace
 
+// The console and pipes of Windows have no non-blocking mode for the
+// standard input of a program: a read waits by itself.
+void wait_for_input(std::FILE* /*in*/) {}
+
 bool ctrl_z_ends_keyboard() { return true; }
 
 int char_columns(char32_t c) {

@@ -14,20 +14,27 @@ four choices, then data sets that are refused and answers that are. (The
 box characters of the screens are compared as their ASCII look-alikes:
 which set is drawn is the platform's choice.)
 
+Both builds refuse a report that another run holds. Elsewhere than on
+Windows, both are run on named pipes (a report no process reads, a data
+file fed by a writer) and, in a terminal of their own, on the terminal as
+the report.
+
 With --windows, the build under test is the Windows one, and what Windows
 does of its own is checked too: a line of answers that begins with Ctrl-Z
-ends them, the null device as the report is taken as /dev/null is, other
-devices are refused, and a report that another run holds is refused.
+ends them, the null device as the report is taken as /dev/null is, and
+other devices are refused.
 """
 import concurrent.futures
 import difflib
 import os
 import random
 import select
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -155,8 +162,20 @@ def plain_boxes(screen):
         screen = screen.replace(glyph, ascii)
     return screen
 
-# A file made as a hard link to good.dat.
+# A file made as a hard link to good.dat; a named pipe (POSIX only).
 LINK = object()
+FIFO = object()
+
+# POSIX only: a report that is a named pipe no process reads, a data file
+# that is a named pipe fed by a writer, and the terminal as the report (the
+# run in a terminal of its own, by script). (answers, data fed to the pipe)
+POSIX_RUNS = {
+    "report_is_a_pipe_no_process_reads": ("good.dat pipe r.txt 4\n", None),
+    "data_from_a_pipe": ("pipe r.txt 4\n", (D + GOOD).encode()),
+}
+TERMINAL_RUNS = {
+    "report_is_the_terminal": "good.dat /dev/tty r.txt 4\n",
+}
 
 
 def run(command, folder, answers, report="r.txt"):
@@ -197,6 +216,30 @@ def refused_report(name, why):
     text = f'file "{name}" cannot be written: {why}'
     shown = f"{text}\n" if len(text) <= 64 else text[:20]
     return f"eqreg: {text}\n".encode(), f"\x1b[24;15H\a\a{shown}".encode()
+
+
+def fed(pipe, data):
+    """A writer that opens the pipe and writes `data` into it, in a thread."""
+    def write():
+        with open(pipe, "wb") as w:
+            w.write(data)
+    t = threading.Thread(target=write, daemon=True)
+    t.start()
+    return t
+
+
+def in_terminal(command, folder, answers):
+    """The program run in a terminal of its own (script), its answers from a
+    file and its screen and standard error in files: status, errors and the
+    report."""
+    (folder / "answers").write_bytes(answers.encode())
+    inner = " ".join(shlex.quote(w) for w in command) + " <answers >screen 2>errors"
+    done = subprocess.run(["script", "-qec", inner, "/dev/null"], cwd=folder,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                          env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env})
+    report = folder / "r.txt"
+    return {"status": done.returncode, "errors": (folder / "errors").read_bytes(),
+            "screen": b"", "report": report.read_bytes() if report.exists() else None}
 
 
 def held_report(reference, tested, folder):
@@ -265,6 +308,14 @@ def main():
     runs.append(("answers_end_at_the_choice_over_an_earlier_report",
                  dict(dialogue_files, **{"r.txt": b"an earlier report\r\n"}),
                  "good.dat r.txt abc\n"))
+    if not windows:
+        for name, (answers, feed) in POSIX_RUNS.items():
+            runs.append((name, {"good.dat": (D + GOOD).encode(), "pipe": FIFO}, answers, None,
+                         None, feed))
+        if shutil.which("script"):
+            for name, answers in TERMINAL_RUNS.items():
+                runs.append((name, {"good.dat": (D + GOOD).encode()}, answers, None, None, None,
+                             True))
     # Windows: the reference's answers differ, and so may the outcome.
     # (name, files, tested answers, reference answers, refused device)
     if windows:
@@ -282,19 +333,30 @@ def main():
         run(tested, top, "")
 
         def both(i):
-            name, files, answers, ref_answers, device = (runs[i] + (None, None, None))[:5]
+            name, files, answers, ref_answers, device, feed, terminal = (
+                runs[i] + (None,) * 5)[:7]
             results = []
             ref_given = answers if ref_answers is None else ref_answers
             for side, command, given in (("reference", reference, ref_given),
                                          ("tested", tested, answers)):
                 folder = top / f"{i}-{side}"
                 folder.mkdir()
+                writer = None
                 for file, data in files.items():
                     if data is LINK:
                         os.link(folder / "good.dat", folder / file)
+                    elif data is FIFO:
+                        os.mkfifo(folder / file)
+                        if feed is not None:
+                            writer = fed(folder / file, feed)
                     else:
                         (folder / file).write_bytes(data)
-                results.append(run(command, folder, given))
+                if terminal:
+                    results.append(in_terminal(command, folder, given))
+                else:
+                    results.append(run(command, folder, given))
+                if writer is not None:
+                    writer.join(10)
                 if side == "tested" and name.lower().startswith("report_nul"):
                     # The null device takes the report: no file is made.
                     made = sorted(p.name for p in folder.iterdir()) != sorted(files)
@@ -315,12 +377,11 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             for bad in pool.map(both, range(len(runs))):
                 failures += bad
-        if windows:
-            folder = top / "held"
-            folder.mkdir()
-            (folder / "good.dat").write_bytes((D + GOOD).encode())
-            failures += held_report(reference, tested, folder)
-            runs.append(("held_report",))
+        folder = top / "held"
+        folder.mkdir()
+        (folder / "good.dat").write_bytes((D + GOOD).encode())
+        failures += held_report(reference, tested, folder)
+        runs.append(("held_report",))
     for f in failures:
         print(f)
     print(f"{len(runs)} runs, {len(failures)} differences")

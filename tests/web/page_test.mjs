@@ -398,6 +398,49 @@ describe('the page', () => {
     await p.close();
   });
 
+  test('Backspace takes back a wide character whole', async () => {
+    const p = await Page.open();
+    await p.click();
+    await p.type('ab\u6570', false);
+    await p.page.keyboard.press('Backspace');
+    await p.type('cd', false);
+    await p.expectScreen(expected('start.txt', ASK_DATA, [44, 20, 'abcd']), [48, 20]);
+    await p.page.keyboard.press('Enter');
+    // Asked again, the answer field is blank.
+    await p.expectScreen(expected('start.txt', ASK_DATA, [15, 24, 'file "abcd" not found']),
+                         [44, 20]);
+    await p.close();
+  });
+
+  test('a file that cannot be read is said and left out; the page goes on', async () => {
+    const data = fs.readFileSync(path.join(examples, 'psi.dat'));
+    const p = await Page.open();
+    // A File whose read fails as a file too large for the browser does, and
+    // one whose name no file of a folder can have.
+    await p.page.evaluate(() => {
+      const picker = document.getElementById('data-file');
+      const failing = new File(['x'], 'huge.dat');
+      failing.arrayBuffer = () => Promise.reject(
+        new DOMException('The requested file could not be read', 'NotReadableError'));
+      Object.defineProperty(picker, 'files', { configurable: true,
+                                               value: [failing, new File(['y'], 'a/b.dat')] });
+      picker.dispatchEvent(new Event('change'));
+      delete picker.files;
+    });
+    await p.page.waitForFunction(() => document.querySelectorAll('#file-notes li').length === 2);
+    const notes = await p.page.$$eval('#file-notes li', (l) => l.map((e) => e.textContent));
+    assert.match(notes[0], /^"huge\.dat" could not be read, and is not in the folder \(NotReadableError: /);
+    assert.match(notes[1], /^"a\/b\.dat" could not be read/);
+    await p.choose({ 'psi.dat': data });
+    await p.click();
+    await p.type('huge.dat psi.dat r.txt 4');
+    const end = await p.exit();
+    const ref = native({ 'psi.dat': data }, 'huge.dat psi.dat r.txt 4\n');
+    assert.equal(end.text, statusText(ref));
+    assert.ok((await p.fetchReport()).equals(ref.report), 'the report is the native build\'s');
+    await p.close();
+  });
+
   test('Ctrl-D at the start of a line ends the input before the report is begun: none is offered',
        async () => {
     const data = fs.readFileSync(path.join(examples, 'psi.dat'));
@@ -413,6 +456,7 @@ describe('the page', () => {
     assert.equal(end.text, statusText(ref));
     // The report is emptied and written only once the choice is made.
     assert.equal(end.name, null);
+    assert.equal(end.href, null, 'no link to a report the run wrote nothing into');
     await p.close();
   });
 });
