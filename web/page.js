@@ -24,12 +24,10 @@
   const reportNote = document.getElementById('report-note');
   const fileNotes = document.getElementById('file-notes');
 
-  // The rows are read to a screen reader (xterm.js's own accessibility
-  // tree and live region), and the box lines are drawn by xterm.js itself
-  // so that they join from row to row.
-  const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 0,
-                              screenReaderMode: true, customGlyphs: true,
-                              rescaleOverlappingGlyphs: true });
+  // A screen reader reads the screen from the page's own copy of its
+  // rows (start.js): xterm.js's screen-reader mode drops text that comes
+  // with no key, as from a character picker or dictation.
+  const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 0 });
   term.open(document.getElementById('terminal'));
   window.eqregTerminal = term;
   // The program never needs a tab: Tab and Shift+Tab leave the terminal
@@ -163,6 +161,7 @@
           this.show(() => {
             if (this.done) return;
             statusLine.textContent = eqregStart.waitingFor(term);
+            eqregStart.spoken(term);
             // The first screen drawn and waiting: when the page is ready.
             if (performance.getEntriesByName('eqreg-start-screen').length === 0) {
               performance.mark('eqreg-start-screen');
@@ -314,6 +313,7 @@
       this.show(() => {
         statusLine.textContent = text;
         statusLine.setAttribute('data-exit', String(status));
+        eqregStart.spoken(term);
         // Then the results, below the terminal.
         try {
           this.results(status, said);
@@ -328,12 +328,8 @@
   // from the folder for the results below the terminal.
   Run.prototype.results = function (status, said) {
     const FS = this.module ? this.module.FS : null;
-    // Emscripten's C library takes the user's mask as 0777, so that the
-    // program's staged files are made with no permissions: the page may
-    // read them all the same.
     const read = (name, encoding) => {
       if (!FS || !name || !FS.analyzePath(name).exists) return null;
-      FS.chmod(name, 0o644);
       return FS.readFile(name, encoding ? { encoding } : {});
     };
     const reportName = this.report ? this.report.slice(this.report.lastIndexOf('/') + 1) : null;

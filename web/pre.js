@@ -8,6 +8,10 @@ Module['preRun'] = (Module['preRun'] || []).concat(function() {
 // name), as the page asks for the figures and the picture beside the
 // report: resolves to the exit status, as ccall does.
 Module['runMain'] = function(words) {
+  // The usual mask of a user's files (emscripten's C library starts with
+  // 0777, which leaves the files made through a temporary file readable
+  // by no one).
+  Module['_umask'](0o022);
   words = ['eqreg'].concat(words);
   var argv = Module['_malloc']((words.length + 1) * 4);
   words.forEach(function(word, k) {

@@ -1,7 +1,8 @@
 // Getting started in the page: the list of chosen files (a click types a
 // name at the prompt), a file dropped on the page, the bundled examples
-// ("Try an example"), the status in words, and a terminal whose font
-// scales so that its 80 columns fit the window. page.js calls these
+// ("Try an example"), the status in words, the screen for a screen
+// reader, and a terminal whose font scales so that its 80 columns fit the
+// window. page.js calls these
 // through window.eqregStart and offers window.eqregPage to them.
 'use strict';
 
@@ -44,6 +45,27 @@
     if (/file name for output/i.test(text)) return 'waiting for a name for the report';
     if (/choice/i.test(text)) return 'waiting for the choice of transformation (1 to 4)';
     return 'waiting for an answer';
+  }
+
+  // The screen for a screen reader: its rows as text in the page (the
+  // terminal's own rows are hidden from it), and the prompt and any
+  // message said when the program waits or ends.
+  const screenText = document.getElementById('screen-text');
+  const said = document.getElementById('screen-said');
+  function spoken(term) {
+    const b = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < term.rows; y++) {
+      const line = b.getLine(b.baseY + y);
+      rows.push(line ? line.translateToString(true) : '');
+    }
+    // The box lines are not read out.
+    const words = rows.map((r) => r.replace(/[\u2500-\u257f]/g, ' ').replace(/ +/g, ' ').trim());
+    screenText.textContent = words.filter((w) => w !== '').join('\n');
+    const lines = [words[b.cursorY]];
+    // The message row, below the prompts, where it holds something.
+    if (b.cursorY !== term.rows - 2 && words[term.rows - 2]) lines.push(words[term.rows - 2]);
+    said.textContent = lines.filter((w) => w).join('. ');
   }
 
   // The font size at which 80 columns fill the terminal's room, so that
@@ -109,5 +131,5 @@
       new File([text], name, { type: 'text/plain' })));
   });
 
-  window.eqregStart = { folderName, listed, waitingFor, fit, inlineProgram };
+  window.eqregStart = { folderName, listed, waitingFor, spoken, fit, inlineProgram };
 })();

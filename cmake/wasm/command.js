@@ -212,6 +212,12 @@ process.on('SIGCONT', function() {
 var eqregTtys = Module['onRuntimeInitialized'];
 Module['onRuntimeInitialized'] = function() {
   if (eqregTtys) eqregTtys();
+  // The user's mask is node's: emscripten's C library starts with 0777,
+  // which made the files that the program creates through a temporary
+  // file (--details, --plot) readable by no one.
+  var mask = process.umask(0);
+  process.umask(mask);
+  Module['_umask'](mask);
   // The command line, as main's argc and argv: the program's name, then
   // node's arguments after the script.
   var words = [thisProgram].concat(process.argv.slice(2));

@@ -383,7 +383,30 @@ def check_failed_write(tmp):
         fail("a failed write: its temporary file was left")
 
 
+def check_modes(tmp):
+    # The two files get the permissions that the user's mask gives any new
+    # file, as the report does (they are made through a temporary file).
+    data = os.path.join(EXAMPLES, "psi.dat")
+    for mask in (0o022, 0o077):
+        for name in ("r.txt", "d.json", "p.svg"):
+            if os.path.exists(os.path.join(tmp, name)):
+                os.remove(os.path.join(tmp, name))
+        r = subprocess.run(PROGRAM + ["--details", "d.json", "--plot", "p.svg"],
+                           input=f"{data} r.txt 1\n".encode(), cwd=tmp, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=120,
+                           preexec_fn=lambda: os.umask(mask))
+        if r.returncode != 0:
+            fail(f"umask {mask:03o}: status {r.returncode}: {r.stderr.decode()}")
+            continue
+        for name in ("r.txt", "d.json", "p.svg"):
+            mode = os.stat(os.path.join(tmp, name)).st_mode & 0o777
+            if mode != 0o666 & ~mask:
+                fail(f"umask {mask:03o}: {name} has mode {mode:03o}, not {0o666 & ~mask:03o}")
+
+
 def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        check_modes(tmp)
     with tempfile.TemporaryDirectory() as tmp:
         check_figures(tmp)
     with tempfile.TemporaryDirectory() as tmp:

@@ -6,11 +6,12 @@
 // against the hand-written screens of the terminal tests, and the
 // contract of the page's elements.
 //
-// Usage: node page_test.mjs SITE NPM_FOLDER NATIVE_EQREG EXAMPLES SCREENS
+// Usage: node page_test.mjs SITE NPM_FOLDER NATIVE_EQREG EXAMPLES SCREENS ONE_FILE
 //   SITE        the built site (build-wasm/site)
 //   NPM_FOLDER  the folder where npm ci installed puppeteer-core
 //   NATIVE_EQREG, EXAMPLES, SCREENS  the reference program, the example
 //               data sets, the folder of the expected screens
+//   ONE_FILE    the one-file page (build-wasm/eqreg-VERSION.html), opened from disk
 // The browser is Debian's chromium (CHROMIUM in the environment names
 // another).
 import assert from 'node:assert/strict';
@@ -24,9 +25,9 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
-const [site, npmFolder, nativeEqreg, examples, screens] = process.argv.slice(2);
-if (!screens) {
-  console.error('usage: node page_test.mjs SITE NPM_FOLDER NATIVE_EQREG EXAMPLES SCREENS');
+const [site, npmFolder, nativeEqreg, examples, screens, oneFile] = process.argv.slice(2);
+if (!oneFile) {
+  console.error('usage: node page_test.mjs SITE NPM_FOLDER NATIVE_EQREG EXAMPLES SCREENS ONE_FILE');
   process.exit(2);
 }
 const puppeteer = createRequire(path.join(npmFolder, 'package.json'))('puppeteer-core');
@@ -465,8 +466,7 @@ describe('the page', () => {
 // reader, any window, and the budgets ----
 
 const buildFolder = path.dirname(path.resolve(site));
-const onePageName = fs.readdirSync(buildFolder).find((n) => /^eqreg-[0-9.]+\.html$/.test(n));
-const onePage = pathToFileURL(path.join(buildFolder, onePageName)).href;
+const onePage = pathToFileURL(path.resolve(oneFile)).href;
 const axeSource = fs.readFileSync(path.join(npmFolder, 'node_modules', 'axe-core', 'axe.min.js'),
                                   'utf8');
 
