@@ -745,6 +745,16 @@ describe('the results, the one-file page, the keyboard and any window', () => {
     assert.ok(lo < 5.5 && hi > 5.5, 'a region on each side of the crossing');
     assert.ok(r.text.includes(`the lines differ for X below ${lo.toPrecision(3)} and above ` +
                               `${hi.toPrecision(3)}.`), r.text);
+    // Copy puts the report's text on the clipboard.
+    await browser.defaultBrowserContext().overridePermissions(new URL(url).origin,
+                                                              ['clipboard-read', 'clipboard-write',
+                                                               'clipboard-sanitized-write']);
+    await p.page.bringToFront();
+    await p.page.click('#report-copy');
+    await p.page.waitForFunction(() => document.querySelector('#results .copied').textContent !== '');
+    assert.equal(await p.page.$eval('#results .copied', (e) => e.textContent), 'Copied.');
+    assert.equal(await p.page.evaluate(() => navigator.clipboard.readText()),
+                 native({ 'cross.dat': files['cross.dat'] }, 'cross.dat r.txt 4\n').report.toString());
 
     await p.page.click('#run-again');
     await p.type('dates.dat r.txt 4');
