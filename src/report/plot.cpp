@@ -283,31 +283,37 @@ void write_svg(Choice choice, const Outcome& o, const std::function<void(std::st
   s += "<text x=\"24\" y=\"" + at((top + bottom) / 2) +
        "\" text-anchor=\"middle\" transform=\"rotate(-90 24 " + at((top + bottom) / 2) + ")\">" +
        axis_name(choice, true) + "</text>\n";
-  // The points, group by group, in the order read.
+  // The points, group by group, in the order read: one path of markers
+  // for each group, so that a browser draws 32,767 points in a tenth of a
+  // second (as many elements, one for each point, take it most of a
+  // second). Each marker begins at its point ("Mx,y") and is drawn from
+  // there: a circle of radius 3.5 about it, a triangle about it.
+  static constexpr std::string_view marker[2] = {"m-3.5,0a3.5,3.5 0 1,0 7,0a3.5,3.5 0 1,0 -7,0",
+                                                 "m0,-4.6l4,6.9h-8z"};
   for (std::size_t j = 0; j < 2; ++j) {
-    s += "<g id=\"points-" + std::to_string(j + 1) + "\">\n";
+    s += "<g id=\"points-" + std::to_string(j + 1) + "\" fill=\"none\" stroke=\"" + colour[j] +
+         "\" stroke-width=\"1.3\">\n<path d=\"";
     // Written in place, each of fixed parts and two coordinates of at most
     // 8 characters: every point lies within the frame, so within 0 to 800.
-    static constexpr char head[] = "<use xlink:href=\"#m0\" x=\"";
-    static constexpr char middle[] = "\" y=\"";
-    static constexpr char tail[] = "\"/>\n";
-    constexpr std::size_t most = sizeof head + sizeof middle + sizeof tail + 16;
+    const std::size_t most = marker[j].size() + 2 + 16 + 1;
     const std::unique_ptr<char[]> text(new char[o.pairs[j].size() * most + 1]);
     char* at = text.get();
+    std::size_t k = 0;
     for (const Pair& p : o.pairs[j]) {
-      std::memcpy(at, head, sizeof head - 1);
-      at[sizeof head - 7] = static_cast<char>('0' + j);
-      at = fixed2(at + sizeof head - 1, ax(p.x));
-      std::memcpy(at, middle, sizeof middle - 1);
-      at = fixed2(at + sizeof middle - 1, ay(p.y));
-      std::memcpy(at, tail, sizeof tail - 1);
-      at += sizeof tail - 1;
+      *at++ = 'M';
+      at = fixed2(at, ax(p.x));
+      *at++ = ',';
+      at = fixed2(at, ay(p.y));
+      std::memcpy(at, marker[j].data(), marker[j].size());
+      at += marker[j].size();
+      // A line end now and then keeps the lines of the file short.
+      if (++k % 8 == 0) *at++ = '\n';
     }
     // Passed on as it is: no copy of the largest part of the file.
     put(s);
     s.clear();
     put(std::string_view(text.get(), static_cast<std::size_t>(at - text.get())));
-    s += "</g>\n";
+    s += "\"/>\n</g>\n";
   }
   // The lines over the points.
   auto line = [&](const Segment& g, const char* id, const char* c, const char* dash) {

@@ -182,19 +182,28 @@ def check_picture(path, pairs, doc, label):
     # A point is within a hundredth of a pixel, and what the ticks' labels
     # round off.
     tol = 0.02
+    # Each group's points are one path of markers, each begun at its point
+    # ("Mx,y") and drawn from there as the legend's marker is.
+    markers = ("m-3.5,0a3.5,3.5 0 1,0 7,0a3.5,3.5 0 1,0 -7,0", "m0,-4.6l4,6.9h-8z")
     for j in range(2):
-        uses = root.find(f".//{SVG}g[@id='points-{j + 1}']").findall(f"{SVG}use")
-        if len(uses) != len(pairs[j]):
-            fail(f"{label}: group {j + 1} has {len(uses)} points drawn, {len(pairs[j])} read")
+        group = root.find(f".//{SVG}g[@id='points-{j + 1}']")
+        paths = group.findall(f"{SVG}path")
+        drawn = [] if len(paths) != 1 else re.findall(r"M([0-9.]+),([0-9.]+)([^M]*)",
+                                                       paths[0].get("d"))
+        if len(drawn) != len(pairs[j]):
+            fail(f"{label}: group {j + 1} has {len(drawn)} points drawn, {len(pairs[j])} read")
             continue
-        for u, (x, y) in zip(uses, pairs[j]):
-            gx, gy = float(u.get("x")), float(u.get("y"))
+        for (gx, gy, shape), (x, y) in zip(drawn, pairs[j]):
+            gx, gy = float(gx), float(gy)
             if abs(gx - px(x)) > tol or abs(gy - py(y)) > tol:
                 fail(f"{label}: point ({x}, {y}) of group {j + 1} drawn at ({gx}, {gy}), "
                      f"not ({px(x):.2f}, {py(y):.2f})")
                 break
-        if u.get(XLINK + "href") != f"#m{j}":
-            fail(f"{label}: group {j + 1}'s marker is {u.get(XLINK + 'href')}")
+            if shape.strip() != markers[j]:
+                fail(f"{label}: a point of group {j + 1} is drawn as {shape!r}")
+                break
+        if group.get("stroke") != root.find(f".//{SVG}*[@id='m{j}']").get("stroke"):
+            fail(f"{label}: group {j + 1}'s points are not in its legend's colour")
         g = doc["groups"][j]
         line = root.find(f".//{SVG}line[@id='line-{j + 1}']")
         for end in ("1", "2"):

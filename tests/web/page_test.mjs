@@ -954,10 +954,7 @@ describe('the results, the one-file page, the keyboard and any window', () => {
                 'the last Enter');
     assert.ok(t.report <= 100, `the report: ${t.report} ms`);
     assert.ok(t.figures <= 500, `the results: ${t.figures} ms`);
-    // The picture is measured, not held to 500 ms: Chromium takes about
-    // 0.7 s to lay out the program's 32,767 markers, one <use> element
-    // each (docs/web.md). It must come, after the figures.
-    assert.ok(t.picture >= t.figures, 'the picture after the figures');
+    assert.ok(t.picture <= 500, `the picture: ${t.picture} ms`);
     await p.close();
   });
 });
