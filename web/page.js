@@ -55,8 +55,9 @@
       })
       .catch((e) => {
         throw location.protocol === 'file:'
-          ? new Error(`${e.message}: a page opened from disk cannot load eqreg.wasm; ` +
-                      'open the one-file page (eqreg-VERSION.html) instead, or serve this folder')
+          ? new Error(`${e.message}: a page opened from disk cannot load eqreg.wasm; open ` +
+                      'the one-file page (the eqreg-*.html beside this folder) instead, or put ' +
+                      'this folder on a web server')
           : e;
       }))
     .then((bytes) => WebAssembly.compile(bytes));

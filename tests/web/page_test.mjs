@@ -729,6 +729,15 @@ describe('the results, the one-file page, the keyboard and any window', () => {
     await p.close();
   });
 
+  test('the site opened from disk says to open the one-file page', async () => {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(path.join(path.resolve(site), 'index.html')).href);
+    await page.waitForSelector('#status[data-exit]');
+    const said = await page.$eval('#results-message', (e) => e.textContent);
+    assert.ok(/cannot load eqreg\.wasm; open the one-file page/.test(said), said);
+    await page.close();
+  });
+
   test('slopes that differ, dates with a note, and a refusal in words', async () => {
     const p = await Page.open();
     const files = { 'cross.dat': crossing(), 'dates.dat': dates(),
