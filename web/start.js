@@ -97,7 +97,8 @@
       }
     };
     refit();
-    window.addEventListener('resize', refit);
+    // Also when a scroll bar comes or goes, as the results come below.
+    new ResizeObserver(refit).observe(box.parentElement);
     if (document.fonts) document.fonts.ready.then(refit);
   }
 

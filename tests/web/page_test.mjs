@@ -866,18 +866,32 @@ describe('the results, the one-file page, the keyboard and any window', () => {
     test(`a ${width}x${height} window: the whole terminal inside it, its box lines joined`,
          async () => {
       const p = await Page.open(url, { viewport: { width, height, deviceScaleFactor: 2 } });
-      const fit = await p.page.evaluate(() => {
-        const r = document.getElementById('terminal').getBoundingClientRect();
-        const s = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
-        return { left: Math.min(r.left, s.left), right: Math.max(r.right, s.right),
-                 wide: document.documentElement.scrollWidth, width: innerWidth };
-      });
-      assert.ok(fit.left >= 0 && fit.right <= fit.width, JSON.stringify(fit));
-      assert.ok(fit.wide <= fit.width, `nothing wider than the window: ${JSON.stringify(fit)}`);
+      const fits = async (when) => {
+        const fit = await p.page.evaluate(() => {
+          const r = document.getElementById('terminal').getBoundingClientRect();
+          const s = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+          return { left: Math.min(r.left, s.left), right: Math.max(r.right, s.right),
+                   wide: document.documentElement.scrollWidth,
+                   width: document.documentElement.clientWidth };
+        });
+        assert.ok(fit.left >= 0 && fit.right <= fit.width, `${when}: ${JSON.stringify(fit)}`);
+        assert.ok(fit.wide <= fit.width, `${when}, nothing wider than the window: ` +
+                                         JSON.stringify(fit));
+      };
+      await fits('at the start');
       assert.equal((await p.screen()).cols, COLS);
       const frame = await leftFrameJoins(p);
       assert.ok(frame.lines >= 2, `the frame's double line: ${frame.lines} columns`);
       assert.deepEqual(frame.gaps, [], 'no gap between the rows of a vertical line');
+      // With the results below the terminal (and a scroll bar beside them).
+      await p.page.click('#try-example');
+      await p.page.waitForSelector('#file-list button[data-name="grunfeld.dat"]');
+      await p.click();
+      await p.type('grunfeld.dat r.txt 1');
+      await p.exit();
+      await shown(p);
+      await new Promise((r) => setTimeout(r, 100));
+      await fits('after a run');
       await p.close();
     });
   }
