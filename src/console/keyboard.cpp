@@ -15,9 +15,12 @@ int Keyboard::get() {
   if (ended_) return EOF;
   int c = std::getc(in_);
   // A keyboard in non-blocking mode that has nothing yet has not ended: the
-  // read waits for it and is done again.
-  while (c == EOF && std::ferror(in_) && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-    platform::wait_for_input(in_);
+  // read waits for it and is done again. So is a read that a signal the run
+  // goes on after has interrupted (one that is ignored, as an emulator such
+  // as qemu-user may still let it interrupt a read, or a continue).
+  while (c == EOF && std::ferror(in_) &&
+         (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (errno != EINTR) platform::wait_for_input(in_);
     std::clearerr(in_);
     c = std::getc(in_);
   }
