@@ -15,11 +15,9 @@
 namespace eqreg {
 namespace {
 
-using Analysis = Results;
-
 // Two small groups whose analysis passes every check.
-Analysis good_analysis() {
-  Analysis a;
+Results good_analysis() {
+  Results a;
   const double data[2][4][2] = {{{1, 2}, {2, 3}, {3, 5}, {4, 4}}, {{1, 1}, {2, 3}, {3, 4}, {5, 4}}};
   for (std::size_t j = 0; j < 2; ++j) {
     a.g[j].source = j == 0 ? "MALE" : "FEM";
@@ -38,23 +36,23 @@ TEST(CheckResults, RefusesAQuantityBeyondOrBelowTheNormalRange) {
       check_results(good_analysis().g, good_analysis().t, good_analysis().l, good_analysis().v));
   struct Case {
     const char* named;  // what the message must name
-    std::function<void(Analysis&, double)> spoil;
+    std::function<void(Results&, double)> spoil;
   };
   const Case cases[] = {
-      {"SS-X of group \"FEM\"", [](Analysis& a, double v) { a.g[1].ssx = v; }},
-      {"r of group \"MALE\"", [](Analysis& a, double v) { a.l.r[0] = v; }},
-      {"b of the pooled groups", [](Analysis& a, double v) { a.l.b[2] = v; }},
-      {"SS-Y of the between-group sums", [](Analysis& a, double v) { a.t.ssby = v; }},
-      {"the mean of X of all data combined", [](Analysis& a, double v) { a.t.totxmn = v; }},
-      {"F of the difference between slopes", [](Analysis& a, double v) { a.v.slopes.f = v; }},
+      {"SS-X of group \"FEM\"", [](Results& a, double v) { a.g[1].ssx = v; }},
+      {"r of group \"MALE\"", [](Results& a, double v) { a.l.r[0] = v; }},
+      {"b of the pooled groups", [](Results& a, double v) { a.l.b[2] = v; }},
+      {"SS-Y of the between-group sums", [](Results& a, double v) { a.t.ssby = v; }},
+      {"the mean of X of all data combined", [](Results& a, double v) { a.t.totxmn = v; }},
+      {"F of the difference between slopes", [](Results& a, double v) { a.v.slopes.f = v; }},
       {"F of the difference between corrected means",
-       [](Analysis& a, double v) { a.v.means.f = v; }},
+       [](Results& a, double v) { a.v.means.f = v; }},
   };
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const Case& c : cases) {
     for (double bad : {inf, -inf, nan, DBL_MIN / 2, -DBL_TRUE_MIN}) {
-      Analysis a = good_analysis();
+      Results a = good_analysis();
       c.spoil(a, bad);
       try {
         check_results(a.g, a.t, a.l, a.v);
@@ -68,7 +66,7 @@ TEST(CheckResults, RefusesAQuantityBeyondOrBelowTheNormalRange) {
     }
     // Zero and the least normal double are numbers the report can show.
     for (double fine : {0.0, -0.0, DBL_MIN, -DBL_MAX}) {
-      Analysis a = good_analysis();
+      Results a = good_analysis();
       c.spoil(a, fine);
       EXPECT_NO_THROW(check_results(a.g, a.t, a.l, a.v)) << c.named << " = " << fine;
     }

@@ -101,8 +101,7 @@ void unwide(int col, int row) {
   line[at] = Cell{};
 }
 
-// The few bytes of a character into its cell, without a call to memcpy for
-// each (the screens place some 4000 characters a run).
+// The few bytes (at most cell_bytes) of a character into its cell.
 void copy_bytes(char* to, const char* from, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
 }

@@ -38,7 +38,7 @@ class Reader {
     kept_.clear();
     kept_.reserve(static_cast<std::size_t>(gj.n));
     odd_.clear();
-    // The model's logarithms are resolved here once, not for every pair.
+    // The model's logarithms are chosen here once, not for every pair.
     if (model_.logs_x && model_.logs_y) {
       pairs<true, true>(gj, gj.n);
     } else if (model_.logs_x) {
@@ -80,10 +80,10 @@ class Reader {
       case Scan::range:
         if (n < 0) {
           fail(line, "the count of pairs is negative; a group needs at least " +
-                         std::to_string(min_count) + count_cut(written, written));
+                         std::to_string(min_count) + count_cut(written));
         }
-        fail(line, "the count of pairs is beyond " + std::to_string(max_count) +
-                       count_cut(written, written));
+        fail(line,
+             "the count of pairs is beyond " + std::to_string(max_count) + count_cut(written));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
     }
@@ -137,7 +137,7 @@ class Reader {
         // Values whose logarithm is taken are positive, as a rule; the
         // others are transformed, then refused, apart from the common path.
         if ((!LogX || x > 0) && (!LogY || y > 0)) [[likely]]
-          transform(model_, x, y);
+          transform<LogX, LogY>(x, y);
         else
           transform_refused(pair, x, y, xline, yline);
       }
@@ -305,7 +305,9 @@ class Reader {
 
   // What a refusal of the count adds when characters other than white space
   // follow the count at once ("0x3", "2.5"): the whole token as written, and
-  // what was read of it, `as`.
+  // what was read of it, `as`. A count out of range is not clamped: it was
+  // read as its digits are written.
+  std::string count_cut(const std::string& written) { return count_cut(written, written); }
   std::string count_cut(const std::string& written, const std::string& as) {
     const int next = in_.get();
     in_.unget(next);

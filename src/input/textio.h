@@ -4,6 +4,7 @@
 // report/textout.h.)
 #pragma once
 
+#include <cassert>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ class TextIn {
   }
 
   // Puts back a character just read; up to four, in the reverse order of
-  // their reading.
+  // their reading. The scans never put back more: a fifth is a fault of the
+  // caller.
   void unget(int c) {
     if (c == eof) return;
     if (c == '\n') --line_;
@@ -49,6 +51,7 @@ class TextIn {
       --pos_;
       return;
     }
+    assert(nback_ < 4 && "TextIn::unget: more than four characters put back");
     if (nback_ < 4) back_[nback_++] = c;
   }
 

@@ -6,7 +6,7 @@
 namespace eqreg {
 
 bool prints_alike(const Results& usual, const Results& accurate) {
-  // One unit of the last digit of 0 to 6 decimals (the report prints 2 to 6).
+  // One unit of the last digit, by the decimals a figure is printed with.
   static constexpr double unit[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
   std::vector<double> a;
   each_figure(accurate, [&a](double v, int) { a.push_back(v); });
