@@ -263,6 +263,64 @@ TEST(UsualReport, KeepsItsBytesAndGetsANoteWhenAnErrorIsExactlyZero) {
   EXPECT_NE(w.report.find(usual + "Note: "), std::string::npos);
 }
 
+TEST(Note, SaysWhetherTheUsualSumsCannotFormTheFiguresOrWouldPrintOthers) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  };
+  // X = 1e15 + k: the usual SS-X of A cancels to nothing, and the usual
+  // computation refuses the data; hours as Julian dates keep a few wrong
+  // digits of it, which the usual report would print.
+  std::string julian = description + "A 5\n";
+  for (int i = 0; i < 5; ++i)
+    julian += "2460000." + std::to_string(1 + 2 * i) + " " + std::to_string(i * i) + "\n";
+  julian += "B 4\n2460000.2 1\n2460000.4 2\n2460000.6 2\n2460000.8 5\n";
+  const Case cases[] = {
+      {"X = 1e15 + k",
+       description + "A 4\n1000000000000001 1\n1000000000000002 2\n1000000000000003 4\n" +
+           "1000000000000004 3\nB 3\n1 1\n2 3\n3 4\n",
+       "the usual one cannot form them,"},
+      {"Julian dates", julian, "the usual one would print others,"},
+  };
+  for (const Case& c : cases) {
+    Written w = written(c.text, 4);
+    EXPECT_NE(w.note.find(c.reason), std::string::npos) << c.what << ": " << w.note;
+    EXPECT_NE(w.report.find(std::string("Note: the figures come from a careful computation")),
+              std::string::npos)
+        << c.what;
+  }
+}
+
+TEST(ZeroRule, SaysWhichTestHasNoError) {
+  struct Case {
+    const char* what;
+    std::string pairs;
+    Zero slopes, means;  // the zero found for each test's error
+    const char* note;    // what the note says of it, after its "The"
+  };
+  const Case cases[] = {
+      // Each group on its own line, the slopes 2 and 1: no error about the
+      // separate lines; about the parallel lines, B's points lie off.
+      {"separate lines", "A 3\n1 2\n2 4\n3 6\nB 3\n1 2\n2 3\n3 4\n", Zero::exact, Zero::none,
+       "points lie on their own lines exactly, so the error mean square for slopes is "
+       "zero: F for slopes is inf, as the slopes differ."},
+      // Y = 2X and Y = 2X + 1: no error about either.
+      {"parallel lines", "A 3\n1 2\n2 4\n3 6\nB 3\n1 3\n2 5\n3 7\n", Zero::exact, Zero::exact,
+       "points lie on parallel lines exactly, so both error mean squares are zero: F for "
+       "slopes is 0.00, as the slopes agree, F for corrected means is inf, as the parallel "
+       "lines lie apart."},
+  };
+  for (const Case& c : cases) {
+    const std::string text = description + c.pairs;
+    const Results r = accurate_results(data_of(text));
+    EXPECT_EQ(r.v.resss_zero, c.slopes) << c.what;
+    EXPECT_EQ(r.v.resss1_zero, c.means) << c.what;
+    Written w = written(text, 4);
+    EXPECT_NE(w.note.find(c.note), std::string::npos) << c.what << ": " << w.note;
+  }
+}
+
 // ---------------------------------------------------------------- the comparison
 
 TEST(Comparison, AFigureAgreesWithinHalfAUnitOfItsLastDigitOrHalfAPartInABillion) {
