@@ -23,6 +23,7 @@
 #include "console/screens.h"
 #include "console/term.h"
 #include "grid.h"
+#include "utf8.h"
 
 #include "testkit.h"
 
@@ -494,6 +495,42 @@ TEST(Platform, CharacterColumns) {
 #ifndef _WIN32
   std::setlocale(LC_CTYPE, "C");
 #endif
+}
+
+TEST(Utf8, OneDecoderStrictOrAsATerminalReadsIt) {
+  struct Case {
+    const char* bytes;
+    std::size_t strict, lenient;  // the length of the first character, by hand
+    char32_t cp;                  // its code point where both take it whole
+  };
+  const Case cases[] = {
+      {"A", 1, 1, U'A'},
+      {"\xC3\xA9x", 2, 2, U'\u00E9'},
+      {"\xE2\x95\x94", 3, 3, U'\u2554'},
+      {"\xF0\xA0\x80\x80", 4, 4, 0x20000},
+      {"\xF4\x8F\xBF\xBF", 4, 4, 0x10FFFF},
+      {"\xE0\x80\x80", 0, 3, 0},             // overlong: a terminal takes it whole
+      {"\xED\xA0\x80", 0, 3, 0xD800},        // a surrogate
+      {"\xF4\x90\x80\x80", 0, 4, 0x110000},  // beyond U+10FFFF
+      {"\xC0\x80", 0, 1, 0},                 // a lead byte of no sequence
+      {"\x80", 0, 1, 0},                     // a continuation byte alone
+      {"\xF5\x80\x80\x80", 0, 1, 0},
+      {"\xE2\x95", 0, 1, 0},   // cut short
+      {"\xE2x\x94", 0, 1, 0},  // broken by a byte that continues nothing
+  };
+  for (const Case& c : cases) {
+    const std::string_view t(c.bytes);
+    char32_t cp = 0;
+    EXPECT_EQ(utf8_char(t, cp, Utf8::strict), c.strict) << testing::PrintToString(c.bytes);
+    if (c.strict > 0) {
+      EXPECT_EQ(cp, c.cp);
+    }
+    EXPECT_EQ(utf8_char(t, cp, Utf8::lenient), c.lenient) << testing::PrintToString(c.bytes);
+    if (c.lenient > 1) {
+      EXPECT_EQ(cp, c.cp);
+    }
+    EXPECT_EQ(valid_utf8(t), c.strict > 0) << testing::PrintToString(c.bytes);  // the rest is ASCII
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "console/platform.h"
+#include "utf8.h"
 
 namespace eqreg::platform {
 
@@ -46,11 +47,11 @@ bool is_console(HANDLE h) {
 std::wstring wide_name(const std::string& name) {
   for (UINT cp : {static_cast<UINT>(CP_UTF8), GetConsoleCP(), static_cast<UINT>(CP_ACP)}) {
     if (cp == 0) continue;  // no console
-    DWORD flags = cp == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    int n = MultiByteToWideChar(cp, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (cp == CP_UTF8 && !valid_utf8(name)) continue;
+    int n = MultiByteToWideChar(cp, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
     if (n <= 0 && !name.empty()) continue;
     std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(cp, flags, name.data(), static_cast<int>(name.size()), w.data(), n);
+    MultiByteToWideChar(cp, 0, name.data(), static_cast<int>(name.size()), w.data(), n);
     return w;
   }
   return {};
@@ -211,7 +212,7 @@ bool write_text(HANDLE out, const char* data, std::size_t size) {
     // character is cut in two.
     std::size_t piece = size < sizeof wide / sizeof wide[0] ? size : sizeof wide / sizeof wide[0];
     while (piece < size && piece > 1 && cp == CP_UTF8 &&
-           (static_cast<unsigned char>(data[piece]) & 0xC0) == 0x80) {
+           utf8_continuation(static_cast<unsigned char>(data[piece]))) {
       --piece;
     }
     int n = MultiByteToWideChar(cp, 0, data, static_cast<int>(piece), wide,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/platform.h"
+#include "utf8.h"
 
 namespace eqreg {
 
@@ -132,20 +133,12 @@ void place(const char* bytes, std::size_t size, int width) {
   cursor_col += width;
 }
 
-// The length of the UTF-8 sequence at the start of `t`, and its columns; a
-// byte that begins none counts as one character of one column.
+// The length of the UTF-8 sequence at the start of `t`, read as a terminal
+// reads it, and its columns; a byte that begins none counts as one
+// character of one column.
 std::size_t utf8_piece(std::string_view t, int& width) {
-  auto c = static_cast<unsigned char>(t[0]);
-  std::size_t n = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
-  char32_t cp = n == 1 ? c : c & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    auto b = i < t.size() ? static_cast<unsigned char>(t[i]) : 0;
-    if ((b & 0xC0) != 0x80) {
-      n = 1;
-      break;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
+  char32_t cp = 0;
+  const std::size_t n = utf8_char(t, cp, Utf8::lenient);
   width = 1;
   if (n > 1) {
     int w = platform::char_columns(cp);
