@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "console/mkebox.h"
 #include "console/platform.h"
 #include "console/screens.h"
+#include "console/sequences.h"
 #include "console/term.h"
 #include "grid.h"
 #include "utf8.h"
@@ -495,6 +497,43 @@ TEST(Platform, CharacterColumns) {
 #ifndef _WIN32
   std::setlocale(LC_CTYPE, "C");
 #endif
+}
+
+TEST(Sequences, WhatTheTerminalWritesReadsBackAsItsMove) {
+  using sequences::Sequence;
+  char buf[sequences::most];
+  for (int row = 1; row <= screen_rows; ++row) {
+    for (int col = 1; col <= screen_cols; ++col) {
+      const std::size_t n = sequences::to(buf, col, row);
+      ASSERT_LE(n, sequences::most);
+      // By hand: ESC [, the row, ';', the column, 'H', without leading zeros.
+      EXPECT_EQ(std::string(buf, n),
+                "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+      const Sequence s = sequences::read(buf, n);
+      EXPECT_EQ(s.kind, Sequence::Kind::move);
+      EXPECT_EQ(s.col, col);
+      EXPECT_EQ(s.row, row);
+      EXPECT_EQ(s.size, n);
+      EXPECT_EQ(sequences::read(buf, n - 1).size, 0u) << "cut short before its letter";
+    }
+  }
+  // The home and the blank screen, which the terminal writes one after the
+  // other to clear the screen.
+  const std::string clear = std::string(sequences::home) + std::string(sequences::blank) + "x";
+  const Sequence home = sequences::read(clear.data(), clear.size());
+  EXPECT_EQ(home.kind, Sequence::Kind::move);
+  EXPECT_EQ(home.col, 1);
+  EXPECT_EQ(home.row, 1);
+  ASSERT_EQ(home.size, 3u);
+  const Sequence blank = sequences::read(clear.data() + 3, clear.size() - 3);
+  EXPECT_EQ(blank.kind, Sequence::Kind::blank);
+  EXPECT_EQ(blank.size, 4u);
+  // What no screen is drawn with does nothing.
+  for (const char* other : {"\x1b[1J", "\x1b[0m", "\x1b[?25l"}) {
+    const Sequence s = sequences::read(other, std::strlen(other));
+    EXPECT_EQ(s.kind, Sequence::Kind::other) << other + 1;
+  }
+  EXPECT_EQ(sequences::read("\x1b[0m", 4).size, 4u);
 }
 
 TEST(Utf8, OneDecoderStrictOrAsATerminalReadsIt) {

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "console/platform.h"
+#include "console/sequences.h"
 #include "utf8.h"
 
 namespace eqreg::platform {
@@ -232,9 +233,9 @@ bool write_text(HANDLE out, const char* data, std::size_t size) {
 }
 
 // The screen's bytes carried out by the console's functions: the text, and
-// the three sequences that the terminal module sends, ESC [ H (the cursor
-// home), ESC [ 2 J (a blank screen) and ESC [ row ; col H. The terminal
-// module sends each sequence and each character whole in one write.
+// the sequences of console/sequences.h that the terminal module sends. The
+// terminal module sends each sequence and each character whole in one
+// write.
 bool draw_by_calls(HANDLE out, const char* data, std::size_t size) {
   bool ok = true;
   std::size_t i = 0;
@@ -246,23 +247,11 @@ bool draw_by_calls(HANDLE out, const char* data, std::size_t size) {
       i = j;
       continue;
     }
-    // ESC [ then numbers separated by ';', then the letter that names it.
-    int params[2] = {0, 0};
-    int count = 0;
-    std::size_t j = i + 1;
-    if (j < size && data[j] == '[') {
-      for (++j; j < size && ((data[j] >= '0' && data[j] <= '9') || data[j] == ';'); ++j) {
-        if (data[j] == ';') {
-          ++count;
-        } else if (count < 2 && params[count] < 1000) {
-          params[count] = params[count] * 10 + (data[j] - '0');
-        }
-      }
-    }
-    if (j >= size) break;
-    if (data[j] == 'H') move_to(out, params[1] > 0 ? params[1] : 1, params[0] > 0 ? params[0] : 1);
-    if (data[j] == 'J' && params[0] == 2) blank_window(out);
-    i = j + 1;
+    const sequences::Sequence s = sequences::read(data + i, size - i);
+    if (s.size == 0) break;
+    if (s.kind == sequences::Sequence::Kind::move) move_to(out, s.col, s.row);
+    if (s.kind == sequences::Sequence::Kind::blank) blank_window(out);
+    i += s.size;
   }
   return ok;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/platform.h"
+#include "console/sequences.h"
 #include "utf8.h"
 
 namespace eqreg {
@@ -147,37 +148,25 @@ std::size_t utf8_piece(std::string_view t, int& width) {
   return n;
 }
 
-// ESC [ row ; col H, each of them one or two digits; the bytes' count.
-std::size_t position(char* buf, int col, int row) {
-  std::size_t n = 0;
-  buf[n++] = '\x1b';
-  buf[n++] = '[';
-  const int parts[] = {row, col};
-  for (int i = 0; i < 2; ++i) {
-    int v = parts[i];
-    if (v >= 10) buf[n++] = static_cast<char>('0' + v / 10);
-    buf[n++] = static_cast<char>('0' + v % 10);
-    buf[n++] = i == 0 ? ';' : 'H';
-  }
-  return n;
-}
-
 // The whole screen from the cells, in one write: cleared, each row that
 // holds anything up to its last character, then the cursor. Only plain
 // loops over the program's own arrays and one write, so that a signal
 // handler may run it.
-char redraw_bytes[8 + screen_rows * (8 + screen_cols * cell_bytes) + 8];
+char redraw_bytes[sequences::home.size() + sequences::blank.size() +
+                  screen_rows * (sequences::most + screen_cols * cell_bytes) + sequences::most];
 
 void redraw_now() {
   // What was gathered and not sent yet is in the cells already.
   ngathered = 0;
   std::size_t n = 0;
-  for (char ch : {'\x1b', '[', 'H', '\x1b', '[', '2', 'J'}) redraw_bytes[n++] = ch;
+  for (std::string_view s : {sequences::home, sequences::blank}) {
+    for (char ch : s) redraw_bytes[n++] = ch;
+  }
   for (int r = 0; r < screen_rows; ++r) {
     int last = screen_cols - 1;
     while (last >= 0 && cells[r][last].size == 0) --last;
     if (last < 0) continue;
-    n += position(redraw_bytes + n, 1, r + 1);
+    n += sequences::to(redraw_bytes + n, 1, r + 1);
     for (int c = 0; c <= last; ++c) {
       const Cell& cell = cells[r][c];
       if (cell.wide_tail) continue;
@@ -188,7 +177,8 @@ void redraw_now() {
       for (std::size_t i = 0; i < cell.size; ++i) redraw_bytes[n++] = cell.bytes[i];
     }
   }
-  n += position(redraw_bytes + n, cursor_col > screen_cols ? screen_cols : cursor_col, cursor_row);
+  n += sequences::to(redraw_bytes + n, cursor_col > screen_cols ? screen_cols : cursor_col,
+                     cursor_row);
   platform::write_screen(redraw_bytes, n);
 }
 
@@ -243,8 +233,8 @@ void flush_screen() {
 
 void leave_screen() {
   flush_screen();
-  static const char below[] = "\x1b[25;1H";
-  platform::write_screen(below, sizeof below - 1);
+  char below[sequences::most];
+  platform::write_screen(below, sequences::to(below, 1, screen_rows));
 }
 
 void park_screen() {
@@ -264,7 +254,8 @@ void redraw_screen() {
 void Terminal::clear() {
   Drawing d;
   blank_cells();
-  out("\x1b[H\x1b[2J");
+  out(sequences::home);
+  out(sequences::blank);
 }
 
 void Terminal::gotoxy(int col, int row) {
@@ -272,8 +263,8 @@ void Terminal::gotoxy(int col, int row) {
   Drawing d;
   cursor_col = col;
   cursor_row = row;
-  char buf[8];
-  out(std::string_view(buf, position(buf, col, row)));
+  char buf[sequences::most];
+  out(std::string_view(buf, sequences::to(buf, col, row)));
 }
 
 void Terminal::flush() {
