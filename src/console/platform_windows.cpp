@@ -21,10 +21,12 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "console/platform.h"
 #include "console/sequences.h"
@@ -341,36 +343,19 @@ struct Range {
   char32_t first, last;
 };
 
-// Characters that take no column of their own: the combining marks of the
-// scripts data files are likely to hold, zero-width spaces and joiners,
-// variation selectors.
-constexpr Range zero_width[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},   {0x05C1, 0x05C2},
-    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F},   {0x0670, 0x0670},
-    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},   {0x0711, 0x0711},
-    {0x0730, 0x074A}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948},   {0x094D, 0x094D},
-    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},
-    {0x200B, 0x200F}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},   {0x3099, 0x309A},
-    {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
-};
+// The characters that take no column of their own (combining marks,
+// format characters), and those that take two (East Asian wide and full
+// width): zero_width and two_wide, from Unicode's data by
+// gen_invisible.py --widths.
+#include "console/widths.inc"
 
-// Characters that take two columns: the wide East Asian ranges (Hangul
-// Jamo, CJK symbols, kana, ideographs, Hangul syllables, compatibility and
-// full-width forms) and the emoji blocks that terminals draw wide.
-constexpr Range two_wide[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},
-    {0x3041, 0x3247},   {0x3250, 0x4DBF},   {0x4E00, 0xA4CF},   {0xA960, 0xA97F},
-    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
-    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF},
-    {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-
+// Whether `c` is in one of the ranges of `table`, which are in ascending
+// order.
 template <std::size_t N>
 bool in(const Range (&table)[N], char32_t c) {
-  for (const Range& r : table) {
-    if (c >= r.first && c <= r.last) return true;
-  }
-  return false;
+  const Range* r = std::lower_bound(std::begin(table), std::end(table), c,
+                                    [](const Range& x, char32_t v) { return x.last < v; });
+  return r != std::end(table) && r->first <= c;
 }
 
 }  // namespace
