@@ -20,14 +20,14 @@
 #include "fault.h"
 #include "grid.h"
 #include "input/groups.h"
-#include "input/textio.h"
 #include "input/tokens.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "reports.h"
 #include "stats/mathlib.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "textin.h"
+#include "textout.h"
 #include "texts.h"
 
 namespace {

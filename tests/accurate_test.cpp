@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "input/groups.h"
-#include "input/textio.h"
 #include "report/figures.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "stats/accurate.h"
+#include "textin.h"
+#include "textout.h"
 
 #include "pipeline.h"
 #include "testkit.h"

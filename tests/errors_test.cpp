@@ -32,8 +32,8 @@
 #include "console/term.h"
 #include "console/text.h"
 #include "grid.h"
-#include "input/textio.h"
 #include "input/tokens.h"
+#include "textin.h"
 
 #include "reports.h"
 #include "testkit.h"

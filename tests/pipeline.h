@@ -8,9 +8,9 @@
 
 #include "input/groups.h"
 #include "input/models.h"
-#include "input/textio.h"
 #include "report/report.h"
-#include "report/textout.h"
+#include "textin.h"
+#include "textout.h"
 
 namespace pipeline {
 

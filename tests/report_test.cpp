@@ -26,11 +26,11 @@
 
 #include "fault.h"
 #include "input/groups.h"
-#include "input/textio.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "textin.h"
+#include "textout.h"
 
 #include "pipeline.h"
 #include "reports.h"

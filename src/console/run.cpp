@@ -13,10 +13,10 @@
 #include "fault.h"
 #include "input/groups.h"
 #include "input/models.h"
-#include "input/textio.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "stats/mathlib.h"
+#include "textin.h"
+#include "textout.h"
 #include "texts.h"
 
 namespace eqreg {

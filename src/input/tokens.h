@@ -14,7 +14,7 @@
 #include <string>
 
 #include "chars.h"
-#include "input/textio.h"
+#include "textin.h"
 
 namespace eqreg {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "input/models.h"
-#include "input/textio.h"
-#include "report/textout.h"
 #include "stats/accurate.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "textin.h"
+#include "textout.h"
 
 namespace eqreg {
 

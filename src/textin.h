@@ -1,7 +1,8 @@
 // The data file read in text mode: every CR byte is dropped wherever it
 // stands, and the first Ctrl-Z byte ends the input, so lines end at their LF
-// whatever the file's line ends. (The report's text mode is
-// report/textout.h.)
+// whatever the file's line ends. Beside it, textout.h, the report's text
+// mode: the two streams lie below the reader and the report, which both use
+// them.
 #pragma once
 
 #include <cassert>
