@@ -126,7 +126,7 @@ struct Refused {
   std::string why;
 };
 
-[[noreturn]] void input_ended(const char* before, const char* after, const Refused& last) {
+[[noreturn]] void input_ended(const char* before, std::string_view after, const Refused& last) {
   std::string m = "the keyboard input ended before ";
   if (last.why.empty()) {
     m += before;
@@ -229,14 +229,14 @@ Choice ask_choice(Console& con) {
     draw_menu(con.screen);
     con.message_shown = false;
     // A refused choice is answered by the menu drawn again and this line.
-    if (again) say(con, "", "", "enter 1, 2, 3 or 4");
+    if (again) say(con, "", "", "enter " + choices_listed());
     prompt(con.screen, 20, 18, "Enter your choice : ");
     long choice = 0;
     std::string entry;
     switch (con.keys.number(choice, entry)) {
       case Keyboard::Number::eof:
-        input_ended("the transformation was chosen", "a transformation from 1 to 4 was chosen",
-                    last);
+        input_ended("the transformation was chosen",
+                    "a transformation from " + choice_range() + " was chosen", last);
       case Keyboard::Number::too_long:
         last = {head_of(entry), too_long()};
         break;
@@ -245,7 +245,7 @@ Choice ask_choice(Console& con) {
         break;
       case Keyboard::Number::ok:
         if (const std::optional<Choice> c = choice_of(choice)) return *c;
-        last = {entry, "not from 1 to 4"};
+        last = {entry, "not from " + choice_range()};
         break;
     }
   }
