@@ -79,7 +79,9 @@ TEST(SumsAboutTheOrigins, GiveTheSameFiguresWhateverTheOffsetOfX) {
   auto text = [&](double dx) {
     return description + "A 40\n" + pair_lines(a, dx) + "B 30\n" + pair_lines(b, dx);
   };
-  const Results near = usual_results(data_of(text(0)));
+  const std::optional<Results> usual = usual_results(data_of(text(0)));
+  ASSERT_TRUE(usual);
+  const Results& near = *usual;
   for (double dx : {0x1p20, 0x1p30, 0x1p40}) {
     const Results far = accurate_results(data_of(text(dx)));
     SCOPED_TRACE(dx);
@@ -208,7 +210,9 @@ TEST(UsualReport, WellConditionedDataKeepItAndGetNoNote) {
       SCOPED_TRACE(name + ", choice " + std::to_string(choice));
       Written w = written(text, choice);
       EXPECT_EQ(w.note, "");
-      const std::string usual = tables(usual_results(data_of(text, choice)));
+      const std::optional<Results> r = usual_results(data_of(text, choice));
+      ASSERT_TRUE(r);
+      const std::string usual = tables(*r);
       ASSERT_GE(w.report.size(), usual.size());
       EXPECT_EQ(w.report.substr(w.report.size() - usual.size()), usual);
     }
@@ -259,7 +263,9 @@ TEST(UsualReport, KeepsItsBytesAndGetsANoteWhenAnErrorIsExactlyZero) {
   EXPECT_EQ(w.note.rfind("note: the points lie on parallel lines exactly", 0), 0u) << w.note;
   EXPECT_NE(w.note.find("F for slopes is 0.00"), std::string::npos) << w.note;
   EXPECT_NE(w.note.find("F for corrected means is 0.00"), std::string::npos) << w.note;
-  const std::string usual = tables(usual_results(data_of(text)));
+  const std::optional<Results> r = usual_results(data_of(text));
+  ASSERT_TRUE(r);
+  const std::string usual = tables(*r);
   EXPECT_NE(w.report.find(usual + "Note: "), std::string::npos);
 }
 

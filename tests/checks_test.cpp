@@ -26,14 +26,13 @@ Results good_analysis() {
     for (const auto& p : data[j]) addpair(a.g[j], p[0], p[1]);
     endgroup(a.g[j]);
   }
-  combine(a.g, a.t, a.l);
+  EXPECT_FALSE(combine(a.g, a.t, a.l));
   a.v = analyse(a.g, a.t);
   return a;
 }
 
 TEST(CheckResults, RefusesAQuantityBeyondOrBelowTheNormalRange) {
-  ASSERT_NO_THROW(
-      check_results(good_analysis().g, good_analysis().t, good_analysis().l, good_analysis().v));
+  ASSERT_FALSE(check_results(good_analysis()));
   struct Case {
     const char* named;  // what the message must name
     std::function<void(Results&, double)> spoil;
@@ -54,21 +53,21 @@ TEST(CheckResults, RefusesAQuantityBeyondOrBelowTheNormalRange) {
     for (double bad : {inf, -inf, nan, DBL_MIN / 2, -DBL_TRUE_MIN}) {
       Results a = good_analysis();
       c.spoil(a, bad);
-      try {
-        check_results(a.g, a.t, a.l, a.v);
+      const Refusal f = check_results(a);
+      if (!f) {
         ADD_FAILURE() << c.named << " = " << bad << " was not refused";
-      } catch (const Fault& f) {
-        EXPECT_EQ(f.status(), exit_data);
-        EXPECT_NE(std::string(f.what()).find(c.named), std::string::npos) << f.what();
-        const char* why = std::isnan(bad) ? "not a number" : std::isinf(bad) ? "beyond" : "below";
-        EXPECT_NE(std::string(f.what()).find(why), std::string::npos) << f.what();
+        continue;
       }
+      EXPECT_EQ(f->status(), exit_data);
+      EXPECT_NE(std::string(f->what()).find(c.named), std::string::npos) << f->what();
+      const char* why = std::isnan(bad) ? "not a number" : std::isinf(bad) ? "beyond" : "below";
+      EXPECT_NE(std::string(f->what()).find(why), std::string::npos) << f->what();
     }
     // Zero and the least normal double are numbers the report can show.
     for (double fine : {0.0, -0.0, DBL_MIN, -DBL_MAX}) {
       Results a = good_analysis();
       c.spoil(a, fine);
-      EXPECT_NO_THROW(check_results(a.g, a.t, a.l, a.v)) << c.named << " = " << fine;
+      EXPECT_FALSE(check_results(a)) << c.named << " = " << fine;
     }
   }
 }

@@ -41,7 +41,11 @@ void difference_row(TextOut& op, const char* label, const Difference& d) {
 
 }  // namespace
 
-void write_anova(TextOut& op, const Groups& g, const Totals& t, const Lines& l, const Anova& v) {
+void write_anova(TextOut& op, const Results& r) {
+  const Groups& g = r.g;
+  const Totals& t = r.t;
+  const Lines& l = r.l;
+  const Anova& v = r.v;
   op.put("\t\t\t\tANOVA TABLE\n\t\t\t\t----- -----\n\n");
   drawln(op, 90);
   op.put("SOURCE  DF     SS-X         SP        SS-Y      ");

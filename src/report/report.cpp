@@ -15,14 +15,10 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   Data d;
   // What a refusal adds about the counts as written.
   const std::string counts = read_groups(ip, choice, d, described);
-  std::optional<Results> usual;
+  // What the usual sums cannot carry, the accurate figures decide.
+  const std::optional<Results> usual = usual_results(d);
   Results accurate;
   try {
-    // What the usual sums cannot carry, the accurate figures decide.
-    try {
-      usual = usual_results(d);
-    } catch (const Fault&) {
-    }
     accurate = accurate_results(d);
   } catch (const Fault& f) {
     if (counts.empty()) throw;
@@ -30,8 +26,8 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   }
   const bool alike = usual && prints_alike(*usual, accurate);
   const Results& r = alike ? *usual : accurate;
-  write_anova(op, r.g, r.t, r.l, r.v);
-  write_summary(op, r.g, r.t, r.l);
+  write_anova(op, r);
+  write_summary(op, r);
   const std::string note = note_of(d, choice, r, !alike, !usual);
   if (note.empty()) return note;
   write_note(op, note);

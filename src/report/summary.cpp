@@ -21,7 +21,10 @@ void line_row(TextOut& op, const char* label, const char* name, double xmn, doub
 
 }  // namespace
 
-void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l) {
+void write_summary(TextOut& op, const Results& r) {
+  const Groups& g = r.g;
+  const Totals& t = r.t;
+  const Lines& l = r.l;
   op.put("\n\n\n");
   drawln(op, 90);
   op.put("\tSOURCE          MEAN-X        MEAN-Y          a             ");

@@ -42,6 +42,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "stats/sums.h"
@@ -104,8 +105,9 @@ Rounding rounding_of(const Group& about, const Origin& o, bool logx, bool logy);
 // quantities refuse, with a data Fault, what the arithmetic cannot carry.
 Results accurate_results(const Data& d);
 
-// The report's quantities from the usual sums, checked as above.
-Results usual_results(const Data& d);
+// The report's quantities from the usual sums, checked as above; none
+// where the usual sums cannot form them (the accurate figures then stand).
+std::optional<Results> usual_results(const Data& d);
 
 // How far the usual sums cancel on these data: the largest ratio of a raw
 // sum, or of a correction factor, to its corrected sum (by the accurate

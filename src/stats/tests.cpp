@@ -71,18 +71,23 @@ namespace {
 
 // A reported quantity must be a normal double or zero: beyond the range it
 // is no number, and in the subnormal range it has lost its digits.
-void finite(double v, const char* name, std::string_view of) {
+Refusal finite(double v, const char* name, std::string_view of) {
   const Range range = range_of(v);  // (no number counts as beyond the range)
   const char* why = std::isnan(v)            ? " is not a number"
                     : range == Range::beyond ? " is beyond the range of a double"
                     : range == Range::below  ? " is below the normal range of a double"
                                              : nullptr;
-  if (why != nullptr) throw arithmetic_fault(std::string(name) + " of " + std::string(of) + why);
+  if (why == nullptr) return {};
+  return arithmetic_fault(std::string(name) + " of " + std::string(of) + why);
 }
 
 }  // namespace
 
-void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova& v) {
+Refusal check_results(const Results& r) {
+  const Groups& g = r.g;
+  const Totals& t = r.t;
+  const Lines& l = r.l;
+  const Anova& v = r.v;
   struct Reported {
     double v;
     const char* name;
@@ -137,7 +142,10 @@ void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova
   // A test whose error is zero has F = 0 or +infinity by its rule.
   if (v.resss_zero == Zero::none) reported.push_back({v.slopes.f, "F", slopes});
   if (v.resss1_zero == Zero::none) reported.push_back({v.means.f, "F", means});
-  for (const Reported& r : reported) finite(r.v, r.name, r.of);
+  for (const Reported& q : reported) {
+    if (Refusal f = finite(q.v, q.name, q.of)) return f;
+  }
+  return {};
 }
 
 }  // namespace eqreg
