@@ -5,16 +5,19 @@
 // arithmetic are tests/accuracy/accuracy_test.py.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/groups.h"
 #include "report/figures.h"
+#include "report/render.h"
 #include "report/report.h"
 #include "stats/accurate.h"
 #include "textin.h"
@@ -362,41 +365,72 @@ TEST(Comparison, AFigureAgreesWithinHalfAUnitOfItsLastDigitOrHalfAPartInABillion
   }
 }
 
-TEST(Comparison, TheListOfFiguresHasTheDigitsTheReportPrints) {
-  // Each figure moved by one unit of its listed last digit changes the
-  // report; moved by a tenth of the finest digit listed for it (a slope is
-  // printed twice), nothing changes. So the list holds every printed
-  // figure, at its own precision.
+TEST(Comparison, TheListOfFiguresIsWhatTheReportPrints) {
   Results base{};
   base.g[0].source = "A";
   base.g[1].source = "B";
   const std::string before = tables(base);
-  struct Listed {
-    std::ptrdiff_t at;  // the figure's place in the results
-    int decimals;
-  };
-  std::vector<Listed> listed;
-  const char* const origin = reinterpret_cast<const char*>(&base);
-  each_figure(base, [&](const double& v, int decimals) {
-    listed.push_back({reinterpret_cast<const char*>(&v) - origin, decimals});
-  });
-  auto moved_report = [&](std::ptrdiff_t at, double by) {
-    Results moved = base;
-    *reinterpret_cast<double*>(reinterpret_cast<char*>(&moved) + at) = by;
-    return tables(moved);
-  };
-  for (const Listed& f : listed) {
-    int finest = f.decimals;
-    for (const Listed& g : listed) {
-      if (g.at == f.at && g.decimals > finest) finest = g.decimals;
+  // A figure of the list, as a place the test may write in (the list
+  // reads the results it is given).
+  auto at = [](Results& r, const Figure& f) -> double& { return const_cast<double&>(f.value(r)); };
+  // From the list to the report: each figure moved by one unit of its last
+  // digit changes the report; moved by a tenth of the finest digit it is
+  // printed with (a slope is printed twice), nothing changes.
+  for (const Figure& f : figures) {
+    int finest = decimals_of(f.format);
+    for (const Figure& g : figures) {
+      if (&g.value(base) == &f.value(base)) finest = std::max(finest, decimals_of(g.format));
     }
-    SCOPED_TRACE("the figure at byte " + std::to_string(f.at));
-    EXPECT_NE(moved_report(f.at, std::pow(10.0, -f.decimals)), before);
-    EXPECT_EQ(moved_report(f.at, 0.1 * std::pow(10.0, -finest)), before);
+    SCOPED_TRACE(std::string("the figure printed as ") + f.format + " named " +
+                 (f.name != nullptr ? f.name : "(a repeat)"));
+    Results moved = base;
+    at(moved, f) = std::pow(10.0, -decimals_of(f.format));
+    EXPECT_NE(tables(moved), before);
+    moved = base;
+    at(moved, f) = 0.1 * std::pow(10.0, -finest);
+    EXPECT_EQ(tables(moved), before);
   }
-  // The analysis-of-variance table prints 35 numbers besides its counts,
-  // the summary table 15.
-  EXPECT_EQ(listed.size(), 50u);
+  // From the report to the list: with each listed quantity given a value
+  // of its own, the numbers of the two tables that have a decimal point
+  // (the counts have none) are the listed figures, one for one, in the
+  // order of the list, as their conversions write them.
+  Results marked = base;
+  double next = 1;
+  for (const Figure& f : figures) {
+    double& v = at(marked, f);
+    if (v == 0) v = next++ + 0.25;
+  }
+  std::vector<std::string> printed;
+  std::istringstream words(tables(marked));
+  for (std::string w; words >> w;) {
+    if (w.find('.') != std::string::npos &&
+        w.find_first_not_of("-0123456789.") == std::string::npos)
+      printed.push_back(w);
+  }
+  std::vector<std::string> listed;
+  for (const Figure& f : figures) {
+    std::string text;
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%dlf", decimals_of(f.format));
+    render(text, format, f.value(marked));
+    listed.push_back(text);
+  }
+  EXPECT_EQ(printed, listed);
+  // Every quantity the checks name is listed once, and every figure
+  // printed a second time is one that is checked where it is printed first.
+  std::vector<int> ranks;
+  for (const Figure& f : figures) {
+    if (f.check < 0) {
+      EXPECT_EQ(f.name, nullptr);
+      int first = 0;
+      for (const Figure& g : figures) first += &g.value(base) == &f.value(base) && g.check >= 0;
+      EXPECT_EQ(first, 1) << f.format;
+      continue;
+    }
+    ranks.push_back(f.check);
+  }
+  std::sort(ranks.begin(), ranks.end());
+  for (std::size_t i = 0; i < ranks.size(); ++i) EXPECT_EQ(ranks[i], static_cast<int>(i));
 }
 
 }  // namespace

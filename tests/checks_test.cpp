@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fault.h"
+#include "report/figures.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
 

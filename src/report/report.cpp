@@ -16,10 +16,12 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   // What a refusal adds about the counts as written.
   const std::string counts = read_groups(ip, choice, d, described);
   // What the usual sums cannot carry, the accurate figures decide.
-  const std::optional<Results> usual = usual_results(d);
+  std::optional<Results> usual = usual_results(d);
+  if (usual && check_results(*usual)) usual.reset();
   Results accurate;
   try {
     accurate = accurate_results(d);
+    if (Refusal f = check_results(accurate)) throw *f;
   } catch (const Fault& f) {
     if (counts.empty()) throw;
     throw Fault(f.status(), f.what() + counts);

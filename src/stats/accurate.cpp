@@ -278,7 +278,6 @@ Results accurate_results(const Data& d) {
   v.means = {v.nd, means_ss, means_ms, f2};
 
   move_back(r, d.origin);
-  if (Refusal f = check_results(r)) throw *f;
   return r;
 }
 
@@ -287,7 +286,6 @@ std::optional<Results> usual_results(const Data& d) {
   r.g = d.usual;
   if (combine(r.g, r.t, r.l)) return std::nullopt;
   r.v = analyse(r.g, r.t);
-  if (check_results(r)) return std::nullopt;
   return r;
 }
 

@@ -81,10 +81,7 @@ struct Results {
   Formed formed;
 };
 
-// The refusal of results that the arithmetic could not carry, if any: the
-// first quantity to be reported that is beyond the range of a double or in
-// its subnormal range (an F of a test whose error is zero aside: it is 0 or
-// +infinity).
-Refusal check_results(const Results& r);
+// (The checks of the results, which read the report's list of figures,
+// are in report/figures.h.)
 
 }  // namespace eqreg
