@@ -330,6 +330,66 @@ TEST(ZeroRule, SaysWhichTestHasNoError) {
   }
 }
 
+TEST(ZeroRule, TheRoundingOfTheValuesFromTheirSums) {
+  // Four values about the origin 3 with sum 2 and sum of squares 10: the
+  // values' own sum of squares is 10 + 2*3*2 + 4*3*3 = 58, times u^2 =
+  // 2^-106. Stored logarithms add u(1 + 2|v|) each: 2n + 8*58 in units of
+  // 2^-106, that is 8 + 464.
+  Group about;
+  about.n = 4;
+  about.xt = 2;
+  about.ssx = 10;
+  about.yt = -2;  // Y about the origin -3: the same sums
+  about.ssy = 10;
+  const Origin o{3, -3};
+  const Rounding plain = rounding_of(about, o, false, false);
+  EXPECT_EQ(plain.rx, std::ldexp(58.0, -106));
+  EXPECT_EQ(plain.ry, std::ldexp(58.0, -106));
+  const Rounding logged = rounding_of(about, o, true, false);
+  EXPECT_EQ(logged.rx, std::ldexp(472.0, -106));
+  EXPECT_EQ(logged.ry, plain.ry);
+  EXPECT_EQ(rounding_of(about, o, false, true).ry, std::ldexp(472.0, -106));
+}
+
+TEST(ZeroRule, TakesAnErrorSumAsZeroOnlyWithinTheRoundingOfTheValues) {
+  // A: (1, 2), (2, 4.5), (3, 6), slope 2, residuals -1/6, 1/3, -1/6: its
+  // error SS is 1/6. B on Y = X: none. About the parallel lines (slope
+  // 3/2): SS-Y 49/6 + 2 less SP^2/SS-X = 36/4, an error SS of 7/6.
+  // The rounding of the values is set by hand, rx and ry for each group:
+  // an error SS is taken as zero within 2 (ry + b^2 rx) summed over the
+  // groups, with the slopes of the model's lines (2 and 1 for the separate
+  // lines, 3/2 for the parallel ones).
+  const std::string text = description + "A 3\n1 2\n2 4.5\n3 6\nB 3\n1 1\n2 2\n3 3\n";
+  struct Case {
+    double rx, ry;
+    Zero slopes, means;
+  };
+  const Case cases[] = {
+      {0, 1.0 / 12, Zero::rounding, Zero::none},  // 1/6 is half of 4 ry
+      {0, 1.0 / 48, Zero::none, Zero::none},      // 1/6 is twice 4 ry
+      {0, 7.0 / 12, Zero::rounding, Zero::rounding},
+      {0, 7.0 / 48, Zero::rounding, Zero::none},
+      // All in X: 2 rx (4 + 1) = 10/57 about the separate lines is above
+      // 1/6, 2 rx (9/4 + 9/4) = 9/57 about the parallel ones below it.
+      {1.0 / 57, 0, Zero::rounding, Zero::none},
+  };
+  for (const Case& c : cases) {
+    Data d = data_of(text);
+    for (Rounding& r : d.rounding) r = {c.rx, c.ry};
+    const Results r = accurate_results(d);
+    EXPECT_EQ(r.v.resss_zero, c.slopes) << "rx = " << c.rx << ", ry = " << c.ry;
+    EXPECT_EQ(r.v.resss1_zero, c.means) << "rx = " << c.rx << ", ry = " << c.ry;
+    if (c.slopes == Zero::none) {
+      EXPECT_NEAR(r.v.total.ss, 1.0 / 6, 1e-15);
+    } else {
+      EXPECT_EQ(r.v.total.ss, 0.0);
+    }
+    if (c.means == Zero::none) {
+      EXPECT_NEAR(r.v.pld.ss, 7.0 / 6, 1e-15);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- the comparison
 
 TEST(Comparison, AFigureAgreesWithinHalfAUnitOfItsLastDigitOrHalfAPartInABillion) {
