@@ -31,7 +31,7 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice) {
   write_anova(op, r);
   write_summary(op, r);
   const std::string note = note_of(d, choice, r, !alike, !usual);
-  if (note.empty()) return note;
+  if (note.empty()) return {};
   write_note(op, note);
   return "note: " + note;
 }
