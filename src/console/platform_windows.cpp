@@ -371,7 +371,14 @@ int char_columns(char32_t c) {
   return 1;
 }
 
+namespace {
+bool bare_device(const std::string& name);
+}  // namespace
+
 FileId identity(const std::string& name) {
+  // A device named alone is no file on a disk, and is not opened to be
+  // asked.
+  if (bare_device(name)) return {};
   // Opened for no access at all, only to be asked which file it is; a
   // folder needs the backup flag to be opened.
   HANDLE h = CreateFileW(wide_name(name).c_str(), 0,
@@ -431,6 +438,13 @@ std::string device_name(const std::string& name, bool& bare) {
   return numbered ? base : "";
 }
 
+// Whether `name` is a device named alone (AUX, COM1, CON, NUL, ...), which
+// is a device in every folder whatever the system's version.
+bool bare_device(const std::string& name) {
+  bool bare = false;
+  return !device_name(name, bare).empty() && bare;
+}
+
 // Whether an open device is the null device: the system tells a handle's
 // kind of device where it can; otherwise the name tells.
 bool null_device(HANDLE h, const std::string& name) {
@@ -447,6 +461,16 @@ bool null_device(HANDLE h, const std::string& name) {
 
 Report open_report(const std::string& name, const FileId& data) {
   Report r;
+  // A device named alone is refused by its name, never opened: opening a
+  // serial port or a printer may wait on it, or reach it. The null device
+  // is opened, and takes the report; a device name with an extension is
+  // what the system makes of it, and is refused below if it is a device.
+  bool bare = false;
+  const std::string device = device_name(name, bare);
+  if (bare && !device.empty() && device != "NUL") {
+    r.what = ReportOpen::device;
+    return r;
+  }
   // Opened, or created, without emptying it: it is emptied when the
   // report's writing begins (empty_report). While it is
   // open, other programs may read it but not write it, so that a second
@@ -455,12 +479,7 @@ Report open_report(const std::string& name, const FileId& data) {
   r.error = _wsopen_s(&fd, wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                       _SH_DENYWR, _S_IREAD | _S_IWRITE);
   if (r.error != 0) {
-    bool bare = false;
-    if (_doserrno == ERROR_SHARING_VIOLATION) {
-      r.what = ReportOpen::held;
-    } else if (!device_name(name, bare).empty() && bare) {
-      r.what = ReportOpen::device;  // CON when there is no console, for one
-    }
+    if (_doserrno == ERROR_SHARING_VIOLATION) r.what = ReportOpen::held;
     return r;
   }
   HANDLE h = handle_of(fd);

@@ -241,6 +241,25 @@ def held_report(reference, tested, folder):
     return bad
 
 
+def devices_never_opened(tested, folder):
+    """Under wine, whose trace of file calls names every file opened: a
+    device named alone as the report is refused without being opened (a
+    serial port or a printer may wait, or print), nor opened to be asked
+    which file it is."""
+    if not any(w.startswith("WINEDEBUG=") for w in tested):
+        return []  # not under wine: nothing tells the opens
+    traced = [("WINEDEBUG=trace+file" if w.startswith("WINEDEBUG=") else w) for w in tested]
+    bad = []
+    for device in (d for d in WINDOWS_DEVICES if "." not in d):
+        done = subprocess.run(traced, cwd=folder, input=f"good.dat {device} r.txt 4\n".encode(),
+                              capture_output=True, timeout=120,
+                              env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env})
+        opened = f'CreateFileW L"{device}"'.encode()
+        if opened in done.stderr or b"it is a device" not in done.stderr:
+            bad.append(f"devices_never_opened: {device} was opened, or not refused")
+    return bad
+
+
 def moved_folder(tested, folder):
     """A run waits at the choice with sub/r.txt open; its folder is moved
     away; the run then finds that the report's name no longer leads to it."""
@@ -360,6 +379,8 @@ def main():
             (folder / "good.dat").write_bytes((D + GOOD).encode())
             failures += moved_folder(tested, folder)
             runs.append(("moved_folder",))
+            failures += devices_never_opened(tested, folder)
+            runs.append(("devices_never_opened",))
     for f in failures:
         print(f)
     print(f"{len(runs)} runs, {len(failures)} differences")
