@@ -164,7 +164,7 @@ File ask_data(Console& con, std::string& infle) {
       continue;
     }
     if (whole(infle)) {
-      File ip(platform::open_data(infle));
+      File ip(con.files.open_data(infle));
       if (ip) return ip;
     }
     say(con, "file \"", infle, "\" not found");
@@ -185,12 +185,12 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     platform::Report r;
     // The keyboard, when it is the terminal, is refused as a terminal once
     // the name is opened.
-    const platform::FileId named = platform::identity(outfle);
+    const platform::FileId named = con.files.identity(outfle);
     if (outfle == infle || same(named, data) ||
-        (!platform::is_terminal(0) && same(named, platform::keyboard_identity()))) {
+        (!platform::is_terminal(0) && same(named, con.files.keyboard_identity()))) {
       r.what = platform::ReportOpen::same_file;
     } else if (whole(outfle)) {
-      r = platform::open_report(outfle, data);
+      r = con.files.open_report(outfle, data);
     } else {
       r = {platform::ReportOpen::failed, nullptr, EINVAL};  // a NUL byte: no file's name
     }
@@ -255,10 +255,10 @@ Choice ask_choice(Console& con) {
 // and still under its name. A report whose name no longer leads to it (the
 // file deleted, moved away or replaced, its folder removed while the run
 // waited) is lost to whoever looks for it by that name: a write failure.
-void close_report(TextOut& out, std::FILE* file, const std::string& outfle) {
+void close_report(Files& files, TextOut& out, std::FILE* file, const std::string& outfle) {
   out.flush();
-  if (int error = platform::cut_report(file)) throw write_fault(outfle, error);
-  if (!platform::still_named(file, outfle)) {
+  if (int error = files.cut_report(file)) throw write_fault(outfle, error);
+  if (!files.still_named(file, outfle)) {
     throw WriteFault("the report \"" + outfle +
                      "\" was lost: its name no longer leads to the file written (deleted, "
                      "moved or replaced)");
@@ -273,11 +273,11 @@ int dialogue(Console& con) {
   std::string infle;
   File ip = ask_data(con, infle);
   std::string outfle;
-  File op = ask_report(con, infle, platform::identity(ip.get()), outfle);
+  File op = ask_report(con, infle, con.files.identity(ip.get()), outfle);
   const Choice choice = ask_choice(con);
   // An earlier report under that name stays as it was until here, where
   // its writing begins.
-  if (int error = platform::empty_report(op.get())) throw write_fault(outfle, error);
+  if (int error = con.files.empty_report(op.get())) throw write_fault(outfle, error);
   // The screen stays as it is until the run ends. What the math library
   // writes on standard error comes after it: on the terminal its lines are
   // kept until the screen is left.
@@ -299,7 +299,7 @@ int dialogue(Console& con) {
       beyond = after_the_groups(in);
     } catch (const Fault&) {
     }
-    close_report(out, report, outfle);
+    close_report(con.files, out, report, outfle);
   } catch (const WriteFault& f) {
     status = exit_run;
     said.emplace_back(f.what());
@@ -309,7 +309,7 @@ int dialogue(Console& con) {
     said.emplace_back(f.what());
     try {
       write_refusal(out, escaped(f.what()));
-      close_report(out, report, outfle);
+      close_report(con.files, out, report, outfle);
     } catch (const WriteFault& w) {
       status = exit_run;
       said.emplace_back(w.what());
