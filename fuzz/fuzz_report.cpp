@@ -3,8 +3,10 @@
 // or any byte, taken modulo 4); the rest is the data file.
 //
 // Besides what the sanitizers catch, every input must give one of two
-// reports: the complete one of 43 lines ending with a rule of 90 dashes, or
-// the heading followed by exactly one line that states the problem. The
+// reports: the complete one of 43 lines ending with a rule of 90 dashes
+// (and, when the run had a note, the note's lines after it, each within 90
+// columns), or the heading followed by exactly one line that states the
+// problem. The
 // rest of the input is also shown as a name in the row-24 message, which
 // must stay in its row, and its first word is checked as a number token.
 #include <cmath>
@@ -93,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   eqreg::TextOut op(report);
   bool refused = false;
   std::size_t before = 0;
+  std::string note;
   try {
-    eqreg::write_report(ip, op, *eqreg::choice_of(choice));
+    note = eqreg::write_report(ip, op, *eqreg::choice_of(choice));
   } catch (const eqreg::Fault& f) {
     require(f.status() == eqreg::exit_data, "a data problem carries the data status");
     require(std::string_view(f.what()).size() > 0, "a refusal says why");
@@ -111,9 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing of the analysis was written: the heading has at most 12 lines.
     require(lines_in(std::string_view(report).substr(0, before)) <= 12,
             "no table is written before a refusal");
-  } else {
+  } else if (note.empty()) {
     require(reports::is_complete(report),
             "a complete report has 43 lines and ends with a rule of 90 dashes");
+  } else {
+    const std::size_t at = report.find("\r\nNote: ");
+    require(at != std::string::npos && reports::is_complete(report.substr(0, at + 2)),
+            "a report with a note has its 43 lines, then the note");
+    std::string_view rest = std::string_view(report).substr(at + 2);
+    for (bool first = true; !rest.empty(); first = false) {
+      const std::size_t end = rest.find("\r\n");
+      require(end != std::string_view::npos && end <= 90, "the note's lines end within 90 columns");
+      require(rest.substr(0, 6) == (first ? "Note: " : "      "),
+              "the note's first line begins \"Note: \", the others under its words");
+      rest.remove_prefix(end + 2);
+    }
   }
 
   // The bytes as a name in a row-24 message.
