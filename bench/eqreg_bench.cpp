@@ -13,11 +13,11 @@
 
 #include "datagen.h"
 #include "input/groups.h"
-#include "input/textio.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "textin.h"
+#include "textout.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 //
 // Besides what the sanitizers catch, every input must give one of two
 // reports: the complete one of 43 lines ending with a rule of 90 dashes
-// (and its note, where one is returned), or
-// the heading followed by exactly one line that states the problem. The
+// (and its note, where one is returned), or the heading followed by exactly
+// one line that states the problem. The
 // rest of the input is also shown as a name in the row-24 message, which
 // must stay in its row, and its first word is checked as a number token.
 #include <cmath>
@@ -21,14 +21,14 @@
 #include "fault.h"
 #include "grid.h"
 #include "input/groups.h"
-#include "input/textio.h"
 #include "input/tokens.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "reports.h"
 #include "stats/mathlib.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "textin.h"
+#include "textout.h"
 #include "texts.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // message that the driver shows once, on the screen and on standard error.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -43,5 +44,11 @@ inline constexpr const char* arithmetic_cause = "the arithmetic cannot carry the
 inline Fault arithmetic_fault(const std::string& what) {
   return data_fault(arithmetic_cause + what);
 }
+
+// A refusal returned, not thrown: by the steps of a computation whose
+// caller decides what a failure means (the usual sums fail where the
+// accurate figures stand; the accurate figures' failure refuses the data).
+// Empty when there is none.
+using Refusal = std::optional<Fault>;
 
 }  // namespace eqreg

@@ -5,20 +5,23 @@
 // arithmetic are tests/accuracy/accuracy_test.py.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/groups.h"
-#include "input/textio.h"
 #include "report/figures.h"
+#include "report/render.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "stats/accurate.h"
+#include "textin.h"
+#include "textout.h"
 
 #include "pipeline.h"
 #include "testkit.h"
@@ -79,7 +82,9 @@ TEST(SumsAboutTheOrigins, GiveTheSameFiguresWhateverTheOffsetOfX) {
   auto text = [&](double dx) {
     return description + "A 40\n" + pair_lines(a, dx) + "B 30\n" + pair_lines(b, dx);
   };
-  const Results near = usual_results(data_of(text(0)));
+  const std::optional<Results> usual = usual_results(data_of(text(0)));
+  ASSERT_TRUE(usual);
+  const Results& near = *usual;
   for (double dx : {0x1p20, 0x1p30, 0x1p40}) {
     const Results far = accurate_results(data_of(text(dx)));
     SCOPED_TRACE(dx);
@@ -208,7 +213,9 @@ TEST(UsualReport, WellConditionedDataKeepItAndGetNoNote) {
       SCOPED_TRACE(name + ", choice " + std::to_string(choice));
       Written w = written(text, choice);
       EXPECT_EQ(w.note, "");
-      const std::string usual = tables(usual_results(data_of(text, choice)));
+      const std::optional<Results> r = usual_results(data_of(text, choice));
+      ASSERT_TRUE(r);
+      const std::string usual = tables(*r);
       ASSERT_GE(w.report.size(), usual.size());
       EXPECT_EQ(w.report.substr(w.report.size() - usual.size()), usual);
     }
@@ -259,8 +266,128 @@ TEST(UsualReport, KeepsItsBytesAndGetsANoteWhenAnErrorIsExactlyZero) {
   EXPECT_EQ(w.note.rfind("note: the points lie on parallel lines exactly", 0), 0u) << w.note;
   EXPECT_NE(w.note.find("F for slopes is 0.00"), std::string::npos) << w.note;
   EXPECT_NE(w.note.find("F for corrected means is 0.00"), std::string::npos) << w.note;
-  const std::string usual = tables(usual_results(data_of(text)));
+  const std::optional<Results> r = usual_results(data_of(text));
+  ASSERT_TRUE(r);
+  const std::string usual = tables(*r);
   EXPECT_NE(w.report.find(usual + "Note: "), std::string::npos);
+}
+
+TEST(Note, SaysWhetherTheUsualSumsCannotFormTheFiguresOrWouldPrintOthers) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  };
+  // X = 1e15 + k: the usual SS-X of A cancels to nothing, and the usual
+  // computation refuses the data; hours as Julian dates keep a few wrong
+  // digits of it, which the usual report would print.
+  std::string julian = description + "A 5\n";
+  for (int i = 0; i < 5; ++i)
+    julian += "2460000." + std::to_string(1 + 2 * i) + " " + std::to_string(i * i) + "\n";
+  julian += "B 4\n2460000.2 1\n2460000.4 2\n2460000.6 2\n2460000.8 5\n";
+  const Case cases[] = {
+      {"X = 1e15 + k",
+       description + "A 4\n1000000000000001 1\n1000000000000002 2\n1000000000000003 4\n" +
+           "1000000000000004 3\nB 3\n1 1\n2 3\n3 4\n",
+       "the usual one cannot form them,"},
+      {"Julian dates", julian, "the usual one would print others,"},
+  };
+  for (const Case& c : cases) {
+    Written w = written(c.text, 4);
+    EXPECT_NE(w.note.find(c.reason), std::string::npos) << c.what << ": " << w.note;
+    EXPECT_NE(w.report.find(std::string("Note: the figures come from a careful computation")),
+              std::string::npos)
+        << c.what;
+  }
+}
+
+TEST(ZeroRule, SaysWhichTestHasNoError) {
+  struct Case {
+    const char* what;
+    std::string pairs;
+    Zero slopes, means;  // the zero found for each test's error
+    const char* note;    // what the note says of it, after its "The"
+  };
+  const Case cases[] = {
+      // Each group on its own line, the slopes 2 and 1: no error about the
+      // separate lines; about the parallel lines, B's points lie off.
+      {"separate lines", "A 3\n1 2\n2 4\n3 6\nB 3\n1 2\n2 3\n3 4\n", Zero::exact, Zero::none,
+       "points lie on their own lines exactly, so the error mean square for slopes is "
+       "zero: F for slopes is inf, as the slopes differ."},
+      // Y = 2X and Y = 2X + 1: no error about either.
+      {"parallel lines", "A 3\n1 2\n2 4\n3 6\nB 3\n1 3\n2 5\n3 7\n", Zero::exact, Zero::exact,
+       "points lie on parallel lines exactly, so both error mean squares are zero: F for "
+       "slopes is 0.00, as the slopes agree, F for corrected means is inf, as the parallel "
+       "lines lie apart."},
+  };
+  for (const Case& c : cases) {
+    const std::string text = description + c.pairs;
+    const Results r = accurate_results(data_of(text));
+    EXPECT_EQ(r.v.resss_zero, c.slopes) << c.what;
+    EXPECT_EQ(r.v.resss1_zero, c.means) << c.what;
+    Written w = written(text, 4);
+    EXPECT_NE(w.note.find(c.note), std::string::npos) << c.what << ": " << w.note;
+  }
+}
+
+TEST(ZeroRule, TheRoundingOfTheValuesFromTheirSums) {
+  // Four values about the origin 3 with sum 2 and sum of squares 10: the
+  // values' own sum of squares is 10 + 2*3*2 + 4*3*3 = 58, times u^2 =
+  // 2^-106. Stored logarithms add u(1 + 2|v|) each: 2n + 8*58 in units of
+  // 2^-106, that is 8 + 464.
+  Group about;
+  about.n = 4;
+  about.xt = 2;
+  about.ssx = 10;
+  about.yt = -2;  // Y about the origin -3: the same sums
+  about.ssy = 10;
+  const Origin o{3, -3};
+  const Rounding plain = rounding_of(about, o, false, false);
+  EXPECT_EQ(plain.rx, std::ldexp(58.0, -106));
+  EXPECT_EQ(plain.ry, std::ldexp(58.0, -106));
+  const Rounding logged = rounding_of(about, o, true, false);
+  EXPECT_EQ(logged.rx, std::ldexp(472.0, -106));
+  EXPECT_EQ(logged.ry, plain.ry);
+  EXPECT_EQ(rounding_of(about, o, false, true).ry, std::ldexp(472.0, -106));
+}
+
+TEST(ZeroRule, TakesAnErrorSumAsZeroOnlyWithinTheRoundingOfTheValues) {
+  // A: (1, 2), (2, 4.5), (3, 6), slope 2, residuals -1/6, 1/3, -1/6: its
+  // error SS is 1/6. B on Y = X: none. About the parallel lines (slope
+  // 3/2): SS-Y 49/6 + 2 less SP^2/SS-X = 36/4, an error SS of 7/6.
+  // The rounding of the values is set by hand, rx and ry for each group:
+  // an error SS is taken as zero within 2 (ry + b^2 rx) summed over the
+  // groups, with the slopes of the model's lines (2 and 1 for the separate
+  // lines, 3/2 for the parallel ones).
+  const std::string text = description + "A 3\n1 2\n2 4.5\n3 6\nB 3\n1 1\n2 2\n3 3\n";
+  struct Case {
+    double rx, ry;
+    Zero slopes, means;
+  };
+  const Case cases[] = {
+      {0, 1.0 / 12, Zero::rounding, Zero::none},  // 1/6 is half of 4 ry
+      {0, 1.0 / 48, Zero::none, Zero::none},      // 1/6 is twice 4 ry
+      {0, 7.0 / 12, Zero::rounding, Zero::rounding},
+      {0, 7.0 / 48, Zero::rounding, Zero::none},
+      // All in X: 2 rx (4 + 1) = 10/57 about the separate lines is above
+      // 1/6, 2 rx (9/4 + 9/4) = 9/57 about the parallel ones below it.
+      {1.0 / 57, 0, Zero::rounding, Zero::none},
+  };
+  for (const Case& c : cases) {
+    Data d = data_of(text);
+    for (Rounding& r : d.rounding) r = {c.rx, c.ry};
+    const Results r = accurate_results(d);
+    EXPECT_EQ(r.v.resss_zero, c.slopes) << "rx = " << c.rx << ", ry = " << c.ry;
+    EXPECT_EQ(r.v.resss1_zero, c.means) << "rx = " << c.rx << ", ry = " << c.ry;
+    if (c.slopes == Zero::none) {
+      EXPECT_NEAR(r.v.total.ss, 1.0 / 6, 1e-15);
+    } else {
+      EXPECT_EQ(r.v.total.ss, 0.0);
+    }
+    if (c.means == Zero::none) {
+      EXPECT_NEAR(r.v.pld.ss, 7.0 / 6, 1e-15);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- the comparison
@@ -298,41 +425,72 @@ TEST(Comparison, AFigureAgreesWithinHalfAUnitOfItsLastDigitOrHalfAPartInABillion
   }
 }
 
-TEST(Comparison, TheListOfFiguresHasTheDigitsTheReportPrints) {
-  // Each figure moved by one unit of its listed last digit changes the
-  // report; moved by a tenth of the finest digit listed for it (a slope is
-  // printed twice), nothing changes. So the list holds every printed
-  // figure, at its own precision.
+TEST(Comparison, TheListOfFiguresIsWhatTheReportPrints) {
   Results base{};
   base.g[0].source = "A";
   base.g[1].source = "B";
   const std::string before = tables(base);
-  struct Listed {
-    std::ptrdiff_t at;  // the figure's place in the results
-    int decimals;
-  };
-  std::vector<Listed> listed;
-  const char* const origin = reinterpret_cast<const char*>(&base);
-  each_figure(base, [&](const double& v, int decimals) {
-    listed.push_back({reinterpret_cast<const char*>(&v) - origin, decimals});
-  });
-  auto moved_report = [&](std::ptrdiff_t at, double by) {
-    Results moved = base;
-    *reinterpret_cast<double*>(reinterpret_cast<char*>(&moved) + at) = by;
-    return tables(moved);
-  };
-  for (const Listed& f : listed) {
-    int finest = f.decimals;
-    for (const Listed& g : listed) {
-      if (g.at == f.at && g.decimals > finest) finest = g.decimals;
+  // A figure of the list, as a place the test may write in (the list
+  // reads the results it is given).
+  auto at = [](Results& r, const Figure& f) -> double& { return const_cast<double&>(f.value(r)); };
+  // From the list to the report: each figure moved by one unit of its last
+  // digit changes the report; moved by a tenth of the finest digit it is
+  // printed with (a slope is printed twice), nothing changes.
+  for (const Figure& f : figures) {
+    int finest = decimals_of(f.format);
+    for (const Figure& g : figures) {
+      if (&g.value(base) == &f.value(base)) finest = std::max(finest, decimals_of(g.format));
     }
-    SCOPED_TRACE("the figure at byte " + std::to_string(f.at));
-    EXPECT_NE(moved_report(f.at, std::pow(10.0, -f.decimals)), before);
-    EXPECT_EQ(moved_report(f.at, 0.1 * std::pow(10.0, -finest)), before);
+    SCOPED_TRACE(std::string("the figure printed as ") + f.format + " named " +
+                 (f.name != nullptr ? f.name : "(a repeat)"));
+    Results moved = base;
+    at(moved, f) = std::pow(10.0, -decimals_of(f.format));
+    EXPECT_NE(tables(moved), before);
+    moved = base;
+    at(moved, f) = 0.1 * std::pow(10.0, -finest);
+    EXPECT_EQ(tables(moved), before);
   }
-  // The analysis-of-variance table prints 35 numbers besides its counts,
-  // the summary table 15.
-  EXPECT_EQ(listed.size(), 50u);
+  // From the report to the list: with each listed quantity given a value
+  // of its own, the numbers of the two tables that have a decimal point
+  // (the counts have none) are the listed figures, one for one, in the
+  // order of the list, as their conversions write them.
+  Results marked = base;
+  double next = 1;
+  for (const Figure& f : figures) {
+    double& v = at(marked, f);
+    if (v == 0) v = next++ + 0.25;
+  }
+  std::vector<std::string> printed;
+  std::istringstream words(tables(marked));
+  for (std::string w; words >> w;) {
+    if (w.find('.') != std::string::npos &&
+        w.find_first_not_of("-0123456789.") == std::string::npos)
+      printed.push_back(w);
+  }
+  std::vector<std::string> listed;
+  for (const Figure& f : figures) {
+    std::string text;
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%dlf", decimals_of(f.format));
+    render(text, format, f.value(marked));
+    listed.push_back(text);
+  }
+  EXPECT_EQ(printed, listed);
+  // Every quantity the checks name is listed once, and every figure
+  // printed a second time is one that is checked where it is printed first.
+  std::vector<int> ranks;
+  for (const Figure& f : figures) {
+    if (f.check < 0) {
+      EXPECT_EQ(f.name, nullptr);
+      int first = 0;
+      for (const Figure& g : figures) first += &g.value(base) == &f.value(base) && g.check >= 0;
+      EXPECT_EQ(first, 1) << f.format;
+      continue;
+    }
+    ranks.push_back(f.check);
+  }
+  std::sort(ranks.begin(), ranks.end());
+  for (std::size_t i = 0; i < ranks.size(); ++i) EXPECT_EQ(ranks[i], static_cast<int>(i));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -21,8 +22,10 @@
 #include "console/mkebox.h"
 #include "console/platform.h"
 #include "console/screens.h"
+#include "console/sequences.h"
 #include "console/term.h"
 #include "grid.h"
+#include "utf8.h"
 
 #include "testkit.h"
 
@@ -494,6 +497,79 @@ TEST(Platform, CharacterColumns) {
 #ifndef _WIN32
   std::setlocale(LC_CTYPE, "C");
 #endif
+}
+
+TEST(Sequences, WhatTheTerminalWritesReadsBackAsItsMove) {
+  using sequences::Sequence;
+  char buf[sequences::most];
+  for (int row = 1; row <= screen_rows; ++row) {
+    for (int col = 1; col <= screen_cols; ++col) {
+      const std::size_t n = sequences::to(buf, col, row);
+      ASSERT_LE(n, sequences::most);
+      // By hand: ESC [, the row, ';', the column, 'H', without leading zeros.
+      EXPECT_EQ(std::string(buf, n),
+                "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+      const Sequence s = sequences::read(buf, n);
+      EXPECT_EQ(s.kind, Sequence::Kind::move);
+      EXPECT_EQ(s.col, col);
+      EXPECT_EQ(s.row, row);
+      EXPECT_EQ(s.size, n);
+      EXPECT_EQ(sequences::read(buf, n - 1).size, 0u) << "cut short before its letter";
+    }
+  }
+  // The home and the blank screen, which the terminal writes one after the
+  // other to clear the screen.
+  const std::string clear = std::string(sequences::home) + std::string(sequences::blank) + "x";
+  const Sequence home = sequences::read(clear.data(), clear.size());
+  EXPECT_EQ(home.kind, Sequence::Kind::move);
+  EXPECT_EQ(home.col, 1);
+  EXPECT_EQ(home.row, 1);
+  ASSERT_EQ(home.size, 3u);
+  const Sequence blank = sequences::read(clear.data() + 3, clear.size() - 3);
+  EXPECT_EQ(blank.kind, Sequence::Kind::blank);
+  EXPECT_EQ(blank.size, 4u);
+  // What no screen is drawn with does nothing.
+  for (const char* other : {"\x1b[1J", "\x1b[0m", "\x1b[?25l"}) {
+    const Sequence s = sequences::read(other, std::strlen(other));
+    EXPECT_EQ(s.kind, Sequence::Kind::other) << other + 1;
+  }
+  EXPECT_EQ(sequences::read("\x1b[0m", 4).size, 4u);
+}
+
+TEST(Utf8, OneDecoderStrictOrAsATerminalReadsIt) {
+  struct Case {
+    const char* bytes;
+    std::size_t strict, lenient;  // the length of the first character, by hand
+    char32_t cp;                  // its code point where both take it whole
+  };
+  const Case cases[] = {
+      {"A", 1, 1, U'A'},
+      {"\xC3\xA9x", 2, 2, U'\u00E9'},
+      {"\xE2\x95\x94", 3, 3, U'\u2554'},
+      {"\xF0\xA0\x80\x80", 4, 4, 0x20000},
+      {"\xF4\x8F\xBF\xBF", 4, 4, 0x10FFFF},
+      {"\xE0\x80\x80", 0, 3, 0},             // overlong: a terminal takes it whole
+      {"\xED\xA0\x80", 0, 3, 0xD800},        // a surrogate
+      {"\xF4\x90\x80\x80", 0, 4, 0x110000},  // beyond U+10FFFF
+      {"\xC0\x80", 0, 1, 0},                 // a lead byte of no sequence
+      {"\x80", 0, 1, 0},                     // a continuation byte alone
+      {"\xF5\x80\x80\x80", 0, 1, 0},
+      {"\xE2\x95", 0, 1, 0},   // cut short
+      {"\xE2x\x94", 0, 1, 0},  // broken by a byte that continues nothing
+  };
+  for (const Case& c : cases) {
+    const std::string_view t(c.bytes);
+    char32_t cp = 0;
+    EXPECT_EQ(utf8_char(t, cp, Utf8::strict), c.strict) << testing::PrintToString(c.bytes);
+    if (c.strict > 0) {
+      EXPECT_EQ(cp, c.cp);
+    }
+    EXPECT_EQ(utf8_char(t, cp, Utf8::lenient), c.lenient) << testing::PrintToString(c.bytes);
+    if (c.lenient > 1) {
+      EXPECT_EQ(cp, c.cp);
+    }
+    EXPECT_EQ(valid_utf8(t), c.strict > 0) << testing::PrintToString(c.bytes);  // the rest is ASCII
+  }
 }
 
 }  // namespace

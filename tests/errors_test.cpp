@@ -33,8 +33,8 @@
 #include "console/term.h"
 #include "console/text.h"
 #include "grid.h"
-#include "input/textio.h"
 #include "input/tokens.h"
+#include "textin.h"
 
 #include "reports.h"
 #include "testkit.h"
@@ -983,6 +983,10 @@ TEST_F(ProgramRun, ReportNameMustStillLeadToTheReport) {
        "other"},
       {"moved away", "r.txt", "", "mv r.txt moved.txt", false, nullptr},
       {"its folder removed", "sub/r.txt", "mkdir sub", "rm -r sub", false, nullptr},
+      // The file written keeps a link through its second name, but its
+      // first one, the report's, leads elsewhere.
+      {"given a second name, then its first replaced", "r.txt", "",
+       "ln r.txt also.txt && printf other >o.txt && mv o.txt r.txt", false, "other"},
       {"given a second name", "r.txt", "", "ln r.txt also.txt", true, nullptr},
       {"named by a symbolic link", "link.txt", "ln -s r.txt link.txt", "", true, nullptr},
   };
@@ -1128,6 +1132,20 @@ std::vector<DataCase> data_cases() {
     {"CountBeyondItsRangeWithLetter", d + "MALE " + std::string(40, '9') + "x\n", 4,
      {"the count of pairs is beyond 32767 (the count \"" + std::string(32, '9') + "...x\" was read as " +
       std::string(32, '9') + "...)"}},
+    // A token in a cut-short message: its first 32 characters, then "..."
+    // when it has more, on either side of the cut.
+    {"CutShortAfterYOf32Digits", d + "MALE 3\n1 2\n2 " + std::string(32, '1') + "x\n", 4,
+     {"Y of pair 2 was read as \"" + std::string(32, '1') + "\" from \"" + std::string(32, '1') +
+      "x\", and \"x\" is not a number for X"}},
+    {"CutShortAfterYOf33Digits", d + "MALE 3\n1 2\n2 " + std::string(33, '1') + "x\n", 4,
+     {"Y of pair 2 was read as \"" + std::string(32, '1') + "...\" from \"" + std::string(32, '1') +
+      "...x\", and \"x\" is not a number for X"}},
+    {"CutShortBefore32Characters", d + "MALE 3\n1 2\n2 3" + std::string(32, 'w') + "\n", 4,
+     {"Y of pair 2 was read as \"3\" from \"3" + std::string(32, 'w') + "\", and \"" +
+      std::string(32, 'w') + "\" is not a number for X"}},
+    {"CutShortBefore33Characters", d + "MALE 3\n1 2\n2 3" + std::string(33, 'w') + "\n", 4,
+     {"Y of pair 2 was read as \"3\" from \"3" + std::string(32, 'w') + "...\", and \"" +
+      std::string(32, 'w') + "...\" is not a number for X"}},
     {"ValueSecondGroupWord", d + male3 + "FEM 3\n1 1\n2 two\n", 4,
      {"line 10", "group \"FEM\"", "pair 2", "expected a number for Y", "found \"two\""}},
     {"ValueBeyondDouble", d + "MALE 3\n1e309 2\n", 4,
@@ -1168,6 +1186,15 @@ std::vector<DataCase> data_cases() {
       "the squares of X are beyond the range of a double"}},
     {"SquaresOfYBeyondDoubleOnTheirLine", d + "MALE 3\n1 2\n2\n3e155\n3 5\n" + g2, 4,
      {"line 7", "group \"MALE\"", "pair 2", "the squares of Y are beyond the range"}},
+    // Values near the largest double: the sum about the group's origin
+    // leaves the range at the pair that takes it there, and the refusal
+    // names that sum (the means are never formed from it).
+    {"SumsOfXBeyondDoubleNearTheLargestValues", d + "MALE 3\n1e308 1\n1.2e308 2\n1.4e308 4\n" + g2, 4,
+     {"line 6: group \"MALE\", pair 2: the arithmetic cannot carry these data: "
+      "the squares of X are beyond the range of a double"}},
+    {"SumOfXBelowTheNormalRange", d + "MALE 3\n1e-300 1\n1e-310 2\n2e-310 4\n" + g2, 4,
+     {"line 7: group \"MALE\", pair 3: the arithmetic cannot carry these data: "
+      "the sum of X is too small (below the normal range of a double)"}},
     {"SquaresOfXSubnormal", d + "MALE 3\n1e-161 2\n2e-161 3\n3e-161 5\n" + g2, 4,
      {"line 5", "group \"MALE\"", "pair 1", "the squares of X are too small"}},
     // The squares of deviations of 1e-200 are zero as doubles: values that

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chars.h"
 #include "console/keyboard.h"
 #include "testkit.h"
 
@@ -147,6 +148,30 @@ TEST(KeyboardToken, CtrlZAtTheStartOfALine) {
       EXPECT_EQ(keys.token(t), eqreg::Keyboard::Entry::eof) << "the end stays";
       std::fclose(in);
     }
+  }
+}
+
+TEST(WholeNumber, HeldAtItsBoundOnceBeyond) {
+  struct Case {
+    const char* digits;
+    long most, value;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {"0", 99999, 0, false},
+      {"99999", 99999, 99999, false},
+      {"100000", 99999, 99999, true},
+      {"65537", 99999, 65537, false},
+      {"999999999", 999999999, 999999999, false},
+      {"1000000000", 999999999, 999999999, true},
+      {"99999999999999999999", 999999999, 999999999, true},
+      {"000000000000000000042", 99999, 42, false},
+  };
+  for (const Case& c : cases) {
+    eqreg::WholeNumber n(c.most);
+    for (const char* p = c.digits; *p != '\0'; ++p) n.add(*p);
+    EXPECT_EQ(n.value(), c.value) << c.digits;
+    EXPECT_EQ(n.beyond(), c.beyond) << c.digits;
   }
 }
 

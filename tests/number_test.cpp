@@ -20,8 +20,8 @@
 
 #include "input/blockscan.h"
 #include "input/decimal.h"
-#include "input/textio.h"
 #include "input/tokens.h"
+#include "textin.h"
 
 namespace {
 

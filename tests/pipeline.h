@@ -8,9 +8,9 @@
 
 #include "input/groups.h"
 #include "input/models.h"
-#include "input/textio.h"
 #include "report/report.h"
-#include "report/textout.h"
+#include "textin.h"
+#include "textout.h"
 
 namespace pipeline {
 
@@ -31,8 +31,8 @@ inline eqreg::Data data_of(const std::string& text, int choice = 4) {
 inline std::string tables_of(const eqreg::Results& r) {
   std::string out;
   eqreg::TextOut op(out);
-  eqreg::write_anova(op, r.g, r.t, r.l, r.v);
-  eqreg::write_summary(op, r.g, r.t, r.l);
+  eqreg::write_anova(op, r);
+  eqreg::write_summary(op, r);
   return out;
 }
 

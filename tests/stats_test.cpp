@@ -35,7 +35,7 @@ Analysis analysed(const Pairs& first, const Pairs& second) {
     for (auto [x, y] : *data[j]) addpair(s.g[j], x, y);
     endgroup(s.g[j]);
   }
-  combine(s.g, s.t, s.l);
+  EXPECT_FALSE(combine(s.g, s.t, s.l));
   s.v = analyse(s.g, s.t);
   return s;
 }
@@ -195,7 +195,7 @@ TEST(ArithmeticModel, EachNamedQuantityIsRoundedWhenStoredAndNotBefore) {
   g[0].ymn = 1 + p2(-26);
   Totals t;
   Lines l;
-  combine(g, t, l);
+  ASSERT_FALSE(combine(g, t, l));
   ASSERT_EQ(l.b[0], e) << "b = spxy / ssx";
   // a = ymn - b * xmn is one formula: (1 + 2^-26) - e^2 = -2^-54.
   EXPECT_EQ(l.a[0], -p2(-54)) << "the product b * xmn rounded first would give 0";
@@ -236,7 +236,7 @@ TEST(ArithmeticModel, TheRootIsOfTheRoundedProductAndIsUsedUnrounded) {
     Groups g = {corrected(c.ssx, c.spxy, c.ssy), corrected(2, 1, 3)};
     Totals t;
     Lines l;
-    combine(g, t, l);
+    ASSERT_FALSE(combine(g, t, l));
     EXPECT_EQ(l.r[0], c.r) << c.why;
     EXPECT_NE(c.r, c.wrong);
   }
@@ -314,13 +314,14 @@ TEST(Spread, RefusedOnlyWhereTheArithmeticLostIt) {
     for (Group& gj : g) endgroup(gj);
     Totals t;
     Lines l;
-    try {
-      combine(g, t, l);
+    const Refusal f = combine(g, t, l);
+    if (!f) {
       EXPECT_EQ(c.refusal, nullptr) << c.what << ": accepted";
-    } catch (const Fault& f) {
-      ASSERT_NE(c.refusal, nullptr) << c.what << ": " << f.what();
-      EXPECT_NE(std::string(f.what()).find(c.refusal), std::string::npos) << f.what();
-      EXPECT_NE(std::string(f.what()).find("X of group \"A\""), std::string::npos) << f.what();
+      continue;
     }
+    ASSERT_NE(c.refusal, nullptr) << c.what << ": " << f->what();
+    EXPECT_EQ(f->status(), exit_data);
+    EXPECT_NE(std::string(f->what()).find(c.refusal), std::string::npos) << f->what();
+    EXPECT_NE(std::string(f->what()).find("X of group \"A\""), std::string::npos) << f->what();
   }
 }

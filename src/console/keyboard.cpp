@@ -2,14 +2,10 @@
 
 #include <cerrno>
 
+#include "chars.h"
 #include "console/platform.h"
 
 namespace eqreg {
-
-namespace {
-bool is_blank(int c) { return c == ' ' || (c >= 9 && c <= 13); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
 
 int Keyboard::get() {
   if (ended_) return EOF;
@@ -39,11 +35,11 @@ Keyboard::Entry Keyboard::token(std::string& text) {
     return Entry::ok;
   }
   int c;
-  while (is_blank(c = get())) {
+  while (is_space(c = get())) {
   }
   if (c == EOF) return Entry::eof;
   bool whole = true;
-  for (; c != EOF && !is_blank(c); c = get()) {
+  for (; c != EOF && !is_space(c); c = get()) {
     if (text.size() < max_entry)
       text.push_back(static_cast<char>(c));
     else
@@ -64,12 +60,9 @@ Keyboard::Number Keyboard::number(long& value, std::string& entry) {
   }
   std::size_t i = entry[0] == '+' || entry[0] == '-' ? 1 : 0;
   if (i == entry.size() || !is_digit(entry[i])) return Number::none;
-  long v = 0;
-  for (; i < entry.size() && is_digit(entry[i]); ++i) {
-    v = v * 10 + (entry[i] - '0');
-    if (v > 99999) v = 99999;
-  }
-  value = entry[0] == '-' ? -v : v;
+  WholeNumber v(99999);
+  for (; i < entry.size() && is_digit(entry[i]); ++i) v.add(entry[i]);
+  value = entry[0] == '-' ? -v.value() : v.value();
   rest_ = entry.substr(i);
   entry.resize(i);
   return Number::ok;

@@ -248,8 +248,8 @@ Report open_report(const std::string& name, const FileId& data) {
     // The lock belongs to this opening of the file (not to the process), and
     // goes with it when the report is closed or the run ends. A file system
     // that keeps no locks fails otherwise: the report is then written
-    // unheld, as it was before locks. A pipe or a device is never held: two
-    // runs may well write to the null device at once.
+    // unheld. A pipe or a device is never held: two runs may well write to
+    // the null device at once.
     r.what = ReportOpen::held;
   } else {
     // Blocking writes from here on.

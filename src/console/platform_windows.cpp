@@ -21,12 +21,16 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "console/platform.h"
+#include "console/sequences.h"
+#include "utf8.h"
 
 namespace eqreg::platform {
 
@@ -46,11 +50,11 @@ bool is_console(HANDLE h) {
 std::wstring wide_name(const std::string& name) {
   for (UINT cp : {static_cast<UINT>(CP_UTF8), GetConsoleCP(), static_cast<UINT>(CP_ACP)}) {
     if (cp == 0) continue;  // no console
-    DWORD flags = cp == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    int n = MultiByteToWideChar(cp, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (cp == CP_UTF8 && !valid_utf8(name)) continue;
+    int n = MultiByteToWideChar(cp, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
     if (n <= 0 && !name.empty()) continue;
     std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(cp, flags, name.data(), static_cast<int>(name.size()), w.data(), n);
+    MultiByteToWideChar(cp, 0, name.data(), static_cast<int>(name.size()), w.data(), n);
     return w;
   }
   return {};
@@ -224,7 +228,7 @@ bool write_text(HANDLE out, const char* data, std::size_t size) {
     // character is cut in two.
     std::size_t piece = size < sizeof wide / sizeof wide[0] ? size : sizeof wide / sizeof wide[0];
     while (piece < size && piece > 1 && cp == CP_UTF8 &&
-           (static_cast<unsigned char>(data[piece]) & 0xC0) == 0x80) {
+           utf8_continuation(static_cast<unsigned char>(data[piece]))) {
       --piece;
     }
     int n = MultiByteToWideChar(cp, 0, data, static_cast<int>(piece), wide,
@@ -244,9 +248,9 @@ bool write_text(HANDLE out, const char* data, std::size_t size) {
 }
 
 // The screen's bytes carried out by the console's functions: the text, and
-// the three sequences that the terminal module sends, ESC [ H (the cursor
-// home), ESC [ 2 J (a blank screen) and ESC [ row ; col H. The terminal
-// module sends each sequence and each character whole in one write.
+// the sequences of console/sequences.h that the terminal module sends. The
+// terminal module sends each sequence and each character whole in one
+// write.
 bool draw_by_calls(HANDLE out, const char* data, std::size_t size) {
   bool ok = true;
   std::size_t i = 0;
@@ -258,23 +262,11 @@ bool draw_by_calls(HANDLE out, const char* data, std::size_t size) {
       i = j;
       continue;
     }
-    // ESC [ then numbers separated by ';', then the letter that names it.
-    int params[2] = {0, 0};
-    int count = 0;
-    std::size_t j = i + 1;
-    if (j < size && data[j] == '[') {
-      for (++j; j < size && ((data[j] >= '0' && data[j] <= '9') || data[j] == ';'); ++j) {
-        if (data[j] == ';') {
-          ++count;
-        } else if (count < 2 && params[count] < 1000) {
-          params[count] = params[count] * 10 + (data[j] - '0');
-        }
-      }
-    }
-    if (j >= size) break;
-    if (data[j] == 'H') move_to(out, params[1] > 0 ? params[1] : 1, params[0] > 0 ? params[0] : 1);
-    if (data[j] == 'J' && params[0] == 2) blank_window(out);
-    i = j + 1;
+    const sequences::Sequence s = sequences::read(data + i, size - i);
+    if (s.size == 0) break;
+    if (s.kind == sequences::Sequence::Kind::move) move_to(out, s.col, s.row);
+    if (s.kind == sequences::Sequence::Kind::blank) blank_window(out);
+    i += s.size;
   }
   return ok;
 }
@@ -364,36 +356,19 @@ struct Range {
   char32_t first, last;
 };
 
-// Characters that take no column of their own: the combining marks of the
-// scripts data files are likely to hold, zero-width spaces and joiners,
-// variation selectors.
-constexpr Range zero_width[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},   {0x05C1, 0x05C2},
-    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F},   {0x0670, 0x0670},
-    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},   {0x0711, 0x0711},
-    {0x0730, 0x074A}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948},   {0x094D, 0x094D},
-    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},
-    {0x200B, 0x200F}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},   {0x3099, 0x309A},
-    {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
-};
+// The characters that take no column of their own (combining marks,
+// format characters), and those that take two (East Asian wide and full
+// width): zero_width and two_wide, from Unicode's data by
+// gen_invisible.py --widths.
+#include "console/widths.inc"
 
-// Characters that take two columns: the wide East Asian ranges (Hangul
-// Jamo, CJK symbols, kana, ideographs, Hangul syllables, compatibility and
-// full-width forms) and the emoji blocks that terminals draw wide.
-constexpr Range two_wide[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},
-    {0x3041, 0x3247},   {0x3250, 0x4DBF},   {0x4E00, 0xA4CF},   {0xA960, 0xA97F},
-    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
-    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF},
-    {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-
+// Whether `c` is in one of the ranges of `table`, which are in ascending
+// order.
 template <std::size_t N>
 bool in(const Range (&table)[N], char32_t c) {
-  for (const Range& r : table) {
-    if (c >= r.first && c <= r.last) return true;
-  }
-  return false;
+  const Range* r = std::lower_bound(std::begin(table), std::end(table), c,
+                                    [](const Range& x, char32_t v) { return x.last < v; });
+  return r != std::end(table) && r->first <= c;
 }
 
 }  // namespace
@@ -413,7 +388,14 @@ int char_columns(char32_t c) {
   return 1;
 }
 
+namespace {
+bool bare_device(const std::string& name);
+}  // namespace
+
 FileId identity(const std::string& name) {
+  // A device named alone is no file on a disk, and is not opened to be
+  // asked.
+  if (bare_device(name)) return {};
   // Opened for no access at all, only to be asked which file it is; a
   // folder needs the backup flag to be opened.
   HANDLE h = CreateFileW(wide_name(name).c_str(), 0,
@@ -473,6 +455,13 @@ std::string device_name(const std::string& name, bool& bare) {
   return numbered ? base : "";
 }
 
+// Whether `name` is a device named alone (AUX, COM1, CON, NUL, ...), which
+// is a device in every folder whatever the system's version.
+bool bare_device(const std::string& name) {
+  bool bare = false;
+  return !device_name(name, bare).empty() && bare;
+}
+
 // Whether an open device is the null device: the system tells a handle's
 // kind of device where it can; otherwise the name tells.
 bool null_device(HANDLE h, const std::string& name) {
@@ -489,6 +478,16 @@ bool null_device(HANDLE h, const std::string& name) {
 
 Report open_report(const std::string& name, const FileId& data) {
   Report r;
+  // A device named alone is refused by its name, never opened: opening a
+  // serial port or a printer may wait on it, or reach it. The null device
+  // is opened, and takes the report; a device name with an extension is
+  // what the system makes of it, and is refused below if it is a device.
+  bool bare = false;
+  const std::string device = device_name(name, bare);
+  if (bare && !device.empty() && device != "NUL") {
+    r.what = ReportOpen::device;
+    return r;
+  }
   // Opened, or created, without emptying it: it is emptied when the
   // report's writing begins (empty_report). While it is
   // open, other programs may read it but not write it, so that a second
@@ -497,12 +496,7 @@ Report open_report(const std::string& name, const FileId& data) {
   r.error = _wsopen_s(&fd, wide_name(name).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                       _SH_DENYWR, _S_IREAD | _S_IWRITE);
   if (r.error != 0) {
-    bool bare = false;
-    if (_doserrno == ERROR_SHARING_VIOLATION) {
-      r.what = ReportOpen::held;
-    } else if (!device_name(name, bare).empty() && bare) {
-      r.what = ReportOpen::device;  // CON when there is no console, for one
-    }
+    if (_doserrno == ERROR_SHARING_VIOLATION) r.what = ReportOpen::held;
     return r;
   }
   HANDLE h = handle_of(fd);

@@ -13,10 +13,10 @@
 #include "fault.h"
 #include "input/groups.h"
 #include "input/models.h"
-#include "input/textio.h"
 #include "report/report.h"
-#include "report/textout.h"
 #include "stats/mathlib.h"
+#include "textin.h"
+#include "textout.h"
 #include "texts.h"
 
 namespace eqreg {
@@ -126,7 +126,7 @@ struct Refused {
   std::string why;
 };
 
-[[noreturn]] void input_ended(const char* before, const char* after, const Refused& last) {
+[[noreturn]] void input_ended(const char* before, std::string_view after, const Refused& last) {
   std::string m = "the keyboard input ended before ";
   if (last.why.empty()) {
     m += before;
@@ -171,7 +171,7 @@ File ask_data(Console& con, std::string& infle) {
       }
     }
     if (whole(infle)) {
-      File ip(platform::open_data(infle));
+      File ip(con.files.open_data(infle));
       if (ip) return ip;
     }
     say(con, "file \"", infle, "\" not found");
@@ -199,12 +199,12 @@ File ask_report(Console& con, const std::string& infle, const platform::FileId& 
     platform::Report r;
     // The keyboard, when it is the terminal, is refused as a terminal once
     // the name is opened.
-    const platform::FileId named = platform::identity(outfle);
+    const platform::FileId named = con.files.identity(outfle);
     if (outfle == infle || same(named, data) ||
-        (!platform::is_terminal(0) && same(named, platform::keyboard_identity()))) {
+        (!platform::is_terminal(0) && same(named, con.files.keyboard_identity()))) {
       r.what = platform::ReportOpen::same_file;
     } else if (whole(outfle)) {
-      r = platform::open_report(outfle, data);
+      r = con.files.open_report(outfle, data);
     } else {
       r = {platform::ReportOpen::failed, nullptr, EINVAL};  // a NUL byte: no file's name
     }
@@ -243,14 +243,14 @@ Choice ask_choice(Console& con) {
     draw_menu(con.screen);
     con.message_shown = false;
     // A refused choice is answered by the menu drawn again and this line.
-    if (again) say(con, "", "", "enter 1, 2, 3 or 4");
+    if (again) say(con, "", "", "enter " + choices_listed());
     prompt(con.screen, 20, 18, "Enter your choice : ");
     long choice = 0;
     std::string entry;
     switch (con.keys.number(choice, entry)) {
       case Keyboard::Number::eof:
-        input_ended("the transformation was chosen", "a transformation from 1 to 4 was chosen",
-                    last);
+        input_ended("the transformation was chosen",
+                    "a transformation from " + choice_range() + " was chosen", last);
       case Keyboard::Number::too_long:
         last = {head_of(entry), too_long()};
         break;
@@ -259,7 +259,7 @@ Choice ask_choice(Console& con) {
         break;
       case Keyboard::Number::ok:
         if (const std::optional<Choice> c = choice_of(choice)) return *c;
-        last = {entry, "not from 1 to 4"};
+        last = {entry, "not from " + choice_range()};
         break;
     }
   }
@@ -269,10 +269,10 @@ Choice ask_choice(Console& con) {
 // and still under its name. A report whose name no longer leads to it (the
 // file deleted, moved away or replaced, its folder removed while the run
 // waited) is lost to whoever looks for it by that name: a write failure.
-void close_report(TextOut& out, std::FILE* file, const std::string& outfle) {
+void close_report(Files& files, TextOut& out, std::FILE* file, const std::string& outfle) {
   out.flush();
-  if (int error = platform::cut_report(file)) throw write_fault(outfle, error);
-  if (!platform::still_named(file, outfle)) {
+  if (int error = files.cut_report(file)) throw write_fault(outfle, error);
+  if (!files.still_named(file, outfle)) {
     throw WriteFault("the report \"" + outfle +
                      "\" was lost: its name no longer leads to the file written (deleted, "
                      "moved or replaced)");
@@ -287,11 +287,11 @@ int dialogue(Console& con) {
   std::string infle;
   File ip = ask_data(con, infle);
   std::string outfle;
-  File op = ask_report(con, infle, platform::identity(ip.get()), outfle);
+  File op = ask_report(con, infle, con.files.identity(ip.get()), outfle);
   const Choice choice = ask_choice(con);
   // An earlier report under that name stays as it was until here, where
   // its writing begins.
-  if (int error = platform::empty_report(op.get())) throw write_fault(outfle, error);
+  if (int error = con.files.empty_report(op.get())) throw write_fault(outfle, error);
   // The screen stays as it is until the run ends. What the math library
   // writes on standard error comes after it: on the terminal its lines are
   // kept until the screen is left.
@@ -315,7 +315,7 @@ int dialogue(Console& con) {
       beyond = after_the_groups(in);
     } catch (const Fault&) {
     }
-    close_report(out, report, outfle);
+    close_report(con.files, out, report, outfle);
     // The files beside the report, once it is complete.
     if (beside) con.beside->write(infle, outfle, choice, outcome);
   } catch (const WriteFault& f) {
@@ -327,7 +327,7 @@ int dialogue(Console& con) {
     said.emplace_back(f.what());
     try {
       write_refusal(out, escaped(f.what()));
-      close_report(out, report, outfle);
+      close_report(con.files, out, report, outfle);
     } catch (const WriteFault& w) {
       status = exit_run;
       said.emplace_back(w.what());

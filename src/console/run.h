@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/beside.h"
+#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/term.h"
 
@@ -25,6 +26,8 @@ struct Console {
   // Whether a message stands in row 24 over the frame's bottom edge, to be
   // taken away before the next text there.
   bool message_shown = false;
+  // The data file and the report: the system's, unless a test gives others.
+  Files& files = system_files();
 };
 
 // One run: the start screen, the data file name, the report file name, the

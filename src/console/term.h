@@ -48,14 +48,17 @@ std::string_view glyph(int code, Charset set);
 
 // The real terminal on standard output, written with ANSI/VT sequences.
 // What is drawn is gathered and sent in one write at each flush, or when
-// the gathering space is full; the bell is the byte 7. There is one screen,
-// so the gathered bytes are the program's own, which `flush_screen` sends
-// from a signal handler too. The terminal also keeps what its cells show,
-// as drawn, so that the whole screen can be drawn again (`redraw_screen`).
+// the gathering space is full; the bell is the byte 7. The terminal also
+// keeps what its cells show, as drawn, so that the whole screen can be
+// drawn again (`redraw_screen`). There is one screen: what the terminal
+// keeps is the class's own, shared by every Terminal, so that the functions
+// below reach it from a signal handler, where no object is at hand.
 class Terminal : public Screen {
  public:
   explicit Terminal(Charset set) : set_(set) {}
-  ~Terminal() override { flush(); }
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
   void clear() override;
   void gotoxy(int col, int row) override;
   void put(std::string_view text) override;
@@ -63,7 +66,16 @@ class Terminal : public Screen {
   void flush() override;
   bool utf8() const override { return set_ == Charset::utf8; }
 
+  // The record of the screen's cells and the bytes gathered for it (in
+  // term.cpp).
+  struct Shown;
+
  private:
+  friend void flush_screen();
+  friend void park_screen();
+  friend void redraw_screen();
+
+  static Shown shown_;
   Charset set_;
   int last_code_ = -1;
   std::string_view last_glyph_;

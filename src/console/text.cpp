@@ -6,42 +6,11 @@
 
 #include "console/platform.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace eqreg {
 
 namespace {
-
-bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence at the start of `t` and its code
-// point; 0 when the first byte begins none (overlong forms, surrogates and
-// values beyond U+10FFFF are not valid).
-std::size_t utf8_char(std::string_view t, char32_t& cp) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
-  unsigned char c = b(0);
-  std::size_t n;
-  char32_t min;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F, min = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F, min = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (t.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if (!is_cont(b(i))) return 0;
-    cp = (cp << 6) | (b(i) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 // Whether a character is shown escaped under UTF-8 though it is no
 // control: it shows nothing, or changes how the text around it is shown
@@ -85,14 +54,14 @@ std::vector<Unit> units(std::string_view t, bool utf8) {
       for (std::size_t k = i; k < t.size() && bytes.size() < 4 && escape_at(t, k) >= 0; k += 4)
         bytes.push_back(static_cast<char>(escape_at(t, k)));
       char32_t cp = 0;
-      std::size_t n = utf8 ? utf8_char(bytes, cp) : 0;
+      std::size_t n = utf8 ? utf8_char(bytes, cp, Utf8::strict) : 0;
       if (n == 0) n = 1;
       u.push_back({i, 4 * n, 4 * n});
       i += 4 * n;
       continue;
     }
     char32_t cp = 0;
-    std::size_t n = utf8 ? utf8_char(t.substr(i), cp) : 1;
+    std::size_t n = utf8 ? utf8_char(t.substr(i), cp, Utf8::strict) : 1;
     if (n == 0) n = 1;
     std::size_t cols = 1;
     if (utf8 && n > 1) {
@@ -122,7 +91,7 @@ std::string screen_safe(std::string_view text, bool utf8) {
       continue;
     }
     char32_t cp = 0;
-    std::size_t n = utf8_char(text.substr(i), cp);
+    std::size_t n = utf8_char(text.substr(i), cp, Utf8::strict);
     if (n == 0) {
       escape_byte(out, c);
       ++i;

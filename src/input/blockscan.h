@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "input/number.h"
-#include "input/textio.h"
+#include "textin.h"
 
 namespace eqreg {
 

@@ -1,8 +1,8 @@
 // The line copy that carries a description line into the report.
 #pragma once
 
-#include "input/textio.h"
-#include "report/textout.h"
+#include "textin.h"
+#include "textout.h"
 
 namespace eqreg {
 

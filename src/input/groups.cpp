@@ -38,16 +38,8 @@ class Reader {
     kept_.clear();
     kept_.reserve(static_cast<std::size_t>(gj.n));
     odd_.clear();
-    // The model's logarithms are resolved here once, not for every pair.
-    if (model_.logs_x && model_.logs_y) {
-      pairs<true, true>(gj, gj.n);
-    } else if (model_.logs_x) {
-      pairs<true, false>(gj, gj.n);
-    } else if (model_.logs_y) {
-      pairs<false, true>(gj, gj.n);
-    } else {
-      pairs<false, false>(gj, gj.n);
-    }
+    // The model's logarithms are chosen here once, not for every pair.
+    with_scales(model_, [&](auto sx, auto sy) { pairs<sx(), sy()>(gj, gj.n); });
     check_varies(gj);
     endgroup(gj);
     sum_about(d, j);
@@ -80,10 +72,10 @@ class Reader {
       case Scan::range:
         if (n < 0) {
           fail(line, "the count of pairs is negative; a group needs at least " +
-                         std::to_string(min_count) + count_cut(written, written));
+                         std::to_string(min_count) + count_cut(written));
         }
-        fail(line, "the count of pairs is beyond " + std::to_string(max_count) +
-                       count_cut(written, written));
+        fail(line,
+             "the count of pairs is beyond " + std::to_string(max_count) + count_cut(written));
       case Scan::none:
         fail(line, "expected the count of pairs (a whole number), found " + found());
     }
@@ -115,7 +107,7 @@ class Reader {
 
   // Refuses a group whose values of X, or of Y, are all equal.
   void check_varies(const Group& gj) {
-    const char* after = model_.logs_x || model_.logs_y ? " after the transformation" : "";
+    const char* after = transforms(model_) ? " after the transformation" : "";
     if (!gj.xvar) {
       fail(in_.line(), std::string("all values of X are equal") + after + " (" + shortest(gj.x0) +
                            "); the group has no slope");
@@ -126,18 +118,18 @@ class Reader {
     }
   }
 
-  // The pairs of one group, each transformed (the logarithm of X when
-  // `LogX`, of Y when `LogY`) and added into its sums.
-  template <bool LogX, bool LogY>
+  // The pairs of one group, each transformed (X to the scale `SX`, Y to
+  // `SY`) and added into its sums.
+  template <Scale SX, Scale SY>
   void pairs(Group& gj, long n) {
     long added = 0;  // pairs added into the sums; the next is added + 1
     auto add = [&](double x, double y, long xline, long yline) {
       const long pair = ++added;
-      if constexpr (LogX || LogY) {
+      if constexpr (SX != Scale::as_is || SY != Scale::as_is) {
         // Values whose logarithm is taken are positive, as a rule; the
         // others are transformed, then refused, apart from the common path.
-        if ((!LogX || x > 0) && (!LogY || y > 0)) [[likely]]
-          transform(model_, x, y);
+        if (takes(SX, x) && takes(SY, y)) [[likely]]
+          transform<SX, SY>(x, y);
         else
           transform_refused(pair, x, y, xline, yline);
       }
@@ -196,7 +188,7 @@ class Reader {
         check_sums(a, static_cast<long>(k) + 1);
       }
     }
-    d.rounding[j] = rounding_of(a, o, model_.logs_x, model_.logs_y);
+    d.rounding[j] = rounding_of(a, o, model_.x == Scale::log, model_.y == Scale::log);
     endgroup(a);
     // Kept for the residuals, which need both groups' lines.
     d.pairs[j] = std::move(kept_);
@@ -305,7 +297,9 @@ class Reader {
 
   // What a refusal of the count adds when characters other than white space
   // follow the count at once ("0x3", "2.5"): the whole token as written, and
-  // what was read of it, `as`.
+  // what was read of it, `as`. A count out of range is not clamped: it was
+  // read as its digits are written.
+  std::string count_cut(const std::string& written) { return count_cut(written, written); }
   std::string count_cut(const std::string& written, const std::string& as) {
     const int next = in_.get();
     in_.unget(next);
@@ -328,7 +322,7 @@ class Reader {
   [[noreturn]] void transform_refused(long pair, double x, double y, long xline, long yline) {
     const double x0 = x, y0 = y;
     transform(model_, x, y);
-    if (model_.logs_x && !(x0 > 0)) refuse_log(pair, "X", x0, xline);
+    if (!takes(model_.x, x0)) refuse_log(pair, "X", x0, xline);
     refuse_log(pair, "Y", y0, yline);
   }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "input/models.h"
-#include "input/textio.h"
 #include "stats/accurate.h"
+#include "textin.h"
 
 namespace eqreg {
 

@@ -15,8 +15,6 @@ using blockscan::skip_blanks;
 
 namespace {
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
 // The token as written, for messages: its first 32 characters, then "..."
 // when it has more. `head` holds at least its first 32.
 std::string written(std::string_view head, std::size_t length) {
@@ -205,22 +203,18 @@ Scan scan_int(TextIn& in, long& value, std::string* text) {
     text->clear();
     if (sign != 0) text->push_back(static_cast<char>(sign));
   }
-  long v = 0;
-  bool big = false;
+  WholeNumber v(999999999);
   for (; is_digit(c); c = in.get()) {
     if (text != nullptr && text->size() < 32) {
       text->push_back(static_cast<char>(c));
     } else if (text != nullptr && text->size() == 32) {
       *text += "...";
     }
-    if (v > 99999999)
-      big = true;
-    else
-      v = v * 10 + (c - '0');
+    v.add(c);
   }
   in.unget(c);
-  value = sign == '-' ? -v : v;
-  return big ? Scan::range : Scan::ok;
+  value = sign == '-' ? -v.value() : v.value();
+  return v.beyond() ? Scan::range : Scan::ok;
 }
 
 Scan scan_number(TextIn& in, double& value, std::string* text) {

@@ -13,11 +13,10 @@
 
 #include <string>
 
-#include "input/textio.h"
+#include "chars.h"
+#include "textin.h"
 
 namespace eqreg {
-
-inline bool is_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // Skips white space; returns the next character (still unread) or eof.
 int skipws(TextIn& in);

@@ -1,3 +1,4 @@
+#include "report/figures.h"
 #include "report/render.h"
 #include "report/report.h"
 
@@ -10,70 +11,36 @@ void drawln(TextOut& xx, count c) {
 
 namespace {
 
-// A row with sums of squares and products, a slope and deviations:
-// "%-7s%-4d%-12.4lf%-12.4lf%-12.4lf%-8.3lf%-4d%-10.3lf%-10.5lf".
-void sums_row(TextOut& op, const char* label, int df, double ssx, double sp, double ssy, double b,
-              const Deviations& d) {
-  Row(op)
-      .text("%-7s", label)
-      .figure("%-4d", df)
-      .figure("%-12.4lf", shown(ssx))
-      .figure("%-12.4lf", shown(sp))
-      .figure("%-12.4lf", shown(ssy))
-      .figure("%-8.3lf", shown(b))
-      .figure("%-4d", d.df)
-      .figure("%-10.3lf", shown(d.ss))
-      .figure("%-10.5lf", shown(d.ms))
-      .end();
-}
-
-// The deviations of a difference between two models, with its F ratio:
-// "%-4d%-10.3lf%-10.5lf%8.2lf" after the label and its blanks.
-void difference_row(TextOut& op, const char* label, const Difference& d) {
-  Row(op)
-      .text(label)
-      .figure("%-4d", d.df)
-      .figure("%-10.3lf", shown(d.ss))
-      .figure("%-10.5lf", shown(d.ms))
-      .figure("%8.2lf", shown(d.f))
-      .end();
+// A row of the table: its label, then the figures of `place`.
+void row(TextOut& op, const Results& r, const char* label, Place place, const char* value = "") {
+  Row row(op);
+  row.text(label, value);
+  figures_of(row, r, place);
+  row.end();
 }
 
 }  // namespace
 
-void write_anova(TextOut& op, const Groups& g, const Totals& t, const Lines& l, const Anova& v) {
+void write_anova(TextOut& op, const Results& r) {
   op.put("\t\t\t\tANOVA TABLE\n\t\t\t\t----- -----\n\n");
   drawln(op, 90);
   op.put("SOURCE  DF     SS-X         SP        SS-Y      ");
   op.put("b      DF    SS       MS         F\n");
   drawln(op, 90);
-  for (std::size_t j = 0; j < 2; ++j) {
-    sums_row(op, g[j].source.c_str(), g[j].n - 1, g[j].ssx, g[j].spxy, g[j].ssy, l.b[j],
-             v.group[j]);
-  }
+  row(op, r, "%-7s", Place::sums0, r.g[0].source.c_str());
+  row(op, r, "%-7s", Place::sums1, r.g[1].source.c_str());
   drawln(op, 80);
-  Row(op)
-      .text("Total  %48s")
-      .figure("%-4d", v.total.df)
-      .figure("%-10.3lf", shown(v.total.ss))
-      .figure("%-10.5lf", shown(v.total.ms))
-      .end();
+  row(op, r, "Total  %48s", Place::total);
   drawln(op, 80);
-  sums_row(op, "Pld W", v.plddf, t.pldssx, t.pldspxy, t.pldssy, l.b[2], v.pld);
+  row(op, r, "%-7s", Place::pooled, "Pld W");
   drawln(op, 90);
-  difference_row(op, "Difference between slops                               ", v.slopes);
+  row(op, r, "Difference between slops                               ", Place::slopes);
   drawln(op, 90);
-  Row(op)
-      .text("Between")
-      .figure("%-4d", v.nd)
-      .figure("%-12.4lf", shown(t.ssbx))
-      .figure("%-12.4lf", shown(t.spbxy))
-      .figure("%-12.4lf", shown(t.ssby))
-      .end();
+  row(op, r, "Between", Place::between);
   drawln(op, 80);
-  sums_row(op, "W + B", t.totn - 1, t.totssx, t.totspxy, t.totssy, l.b[3], v.wb);
+  row(op, r, "%-7s", Place::combined, "W + B");
   drawln(op, 90);
-  difference_row(op, "Difference between corrected means                      ", v.means);
+  row(op, r, "Difference between corrected means                      ", Place::means);
   drawln(op, 90);
 }
 

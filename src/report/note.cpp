@@ -140,8 +140,8 @@ std::string note_of(const Data& d, Choice choice, const Results& shown_results, 
       const Model& model_of = model(choice);
       m += " Centres:";
       for (std::size_t j = 0; j < 2; ++j) {
-        m += std::string(j == 0 ? " " : "; ") + (model_of.logs_x ? "log(X) = " : "X = ") +
-             ten_digits(d.origin[j].x) + ", " + (model_of.logs_y ? "log(Y) = " : "Y = ") +
+        m += std::string(j == 0 ? " " : "; ") + scaled_name(model_of.x, "X") + " = " +
+             ten_digits(d.origin[j].x) + ", " + scaled_name(model_of.y, "Y") + " = " +
              ten_digits(d.origin[j].y) + " (" + a.g[j].source + ")";
       }
       m += ".";

@@ -103,10 +103,9 @@ std::pair<double, double> padded(double lo, double hi) {
   return {lo - span * 0.04, hi + span * 0.04};
 }
 
-const char* axis_name(Choice c, bool y) {
+std::string axis_name(Choice c, bool y) {
   const Model& m = model(c);
-  if (y) return m.logs_y ? "log(Y)" : "Y";
-  return m.logs_x ? "log(X)" : "X";
+  return y ? scaled_name(m.y, "Y") : scaled_name(m.x, "X");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "report/textout.h"
+#include "textout.h"
 
 namespace eqreg {
 

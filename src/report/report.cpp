@@ -16,23 +16,21 @@ std::string write_report(TextIn& ip, TextOut& op, Choice choice, Outcome* outcom
   Data d;
   // What a refusal adds about the counts as written.
   const std::string counts = read_groups(ip, choice, d, described);
-  std::optional<Results> usual;
+  // What the usual sums cannot carry, the accurate figures decide.
+  std::optional<Results> usual = usual_results(d);
+  if (usual && check_results(*usual)) usual.reset();
   Results accurate;
   try {
-    // What the usual sums cannot carry, the accurate figures decide.
-    try {
-      usual = usual_results(d);
-    } catch (const Fault&) {
-    }
     accurate = accurate_results(d);
+    if (Refusal f = check_results(accurate)) throw *f;
   } catch (const Fault& f) {
     if (counts.empty()) throw;
     throw Fault(f.status(), f.what() + counts);
   }
   const bool alike = usual && prints_alike(*usual, accurate);
   const Results& r = alike ? *usual : accurate;
-  write_anova(op, r.g, r.t, r.l, r.v);
-  write_summary(op, r.g, r.t, r.l);
+  write_anova(op, r);
+  write_summary(op, r);
   std::string note = note_of(d, choice, r, !alike, !usual);
   if (outcome != nullptr) {
     outcome->results = accurate;

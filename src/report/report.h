@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "input/models.h"
-#include "input/textio.h"
-#include "report/textout.h"
 #include "stats/accurate.h"
 #include "stats/sums.h"
 #include "stats/tests.h"
+#include "textin.h"
+#include "textout.h"
 
 namespace eqreg {
 
@@ -56,11 +56,11 @@ bool write_heading(TextIn& ip, TextOut& op, Choice choice,
 void drawln(TextOut& xx, count c);
 
 // The analysis-of-variance table with the two F ratios.
-void write_anova(TextOut& op, const Groups& g, const Totals& t, const Lines& l, const Anova& v);
+void write_anova(TextOut& op, const Results& r);
 
 // Three empty lines, then the table of means, intercepts, slopes and
 // correlation coefficients of each group and of all data combined.
-void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l);
+void write_summary(TextOut& op, const Results& r);
 
 // The line that ends a report whose analysis could not be carried out.
 void write_refusal(TextOut& op, const std::string& message);

@@ -1,3 +1,4 @@
+#include "report/figures.h"
 #include "report/render.h"
 #include "report/report.h"
 
@@ -5,32 +6,26 @@ namespace eqreg {
 
 namespace {
 
-// "%15.3lf%15.3lf%15.5lf%15.5lf%12.6lf" after the row's label, `label`
-// filled with `name`.
-void line_row(TextOut& op, const char* label, const char* name, double xmn, double ymn, double a,
-              double b, double r) {
-  Row(op)
-      .text(label, name)
-      .figure("%15.3lf", shown(xmn))
-      .figure("%15.3lf", shown(ymn))
-      .figure("%15.5lf", shown(a))
-      .figure("%15.5lf", shown(b))
-      .figure("%12.6lf", shown(r))
-      .end();
+// A line's row: its label, `label` filled with `name`, then the figures of
+// `place`.
+void line_row(TextOut& op, const Results& r, const char* label, const char* name, Place place) {
+  Row row(op);
+  row.text(label, name);
+  figures_of(row, r, place);
+  row.end();
 }
 
 }  // namespace
 
-void write_summary(TextOut& op, const Groups& g, const Totals& t, const Lines& l) {
+void write_summary(TextOut& op, const Results& r) {
   op.put("\n\n\n");
   drawln(op, 90);
   op.put("\tSOURCE          MEAN-X        MEAN-Y          a             ");
   op.put("b           r\n");
   drawln(op, 90);
-  for (std::size_t j = 0; j < 2; ++j) {
-    line_row(op, "\t%-7s", g[j].source.c_str(), g[j].xmn, g[j].ymn, l.a[j], l.b[j], l.r[j]);
-  }
-  line_row(op, "\tPOOLED ", "", t.totxmn, t.totymn, l.a[3], l.b[3], l.r[3]);
+  line_row(op, r, "\t%-7s", r.g[0].source.c_str(), Place::line0);
+  line_row(op, r, "\t%-7s", r.g[1].source.c_str(), Place::line1);
+  line_row(op, r, "\tPOOLED ", "", Place::line_all);
   drawln(op, 90);
 }
 

@@ -109,7 +109,9 @@ Results accurate_results(const Data& d) {
   const Origin& o1 = d.origin[1];
 
   // Each group about its origin: corrected sums, means, line.
-  for (std::size_t j = 0; j < 2; ++j) fitgroup(g[j], l, j);
+  for (std::size_t j = 0; j < 2; ++j) {
+    if (Refusal f = fitgroup(g[j], l, j)) throw *f;
+  }
   const double n0 = g[0].n, n1 = g[1].n;
   t.totn = static_cast<count>(g[0].n + g[1].n);
   const double totn = t.totn;
@@ -137,7 +139,8 @@ Results accurate_results(const Data& d) {
   t.toty = store(X(g[0].ymn) * n0 + (X(o1.y) - o0.y + g[1].ymn) * n1);
   t.totxmn = store(X(t.totx) / totn);
   t.totymn = store(X(t.toty) / totn);
-  fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3], "all data combined");
+  if (Refusal f = fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3], "all data combined"))
+    throw *f;
 
   // Each group's residuals from its own line: summed from the pairs where
   // the formula cancels, else the formula's error sum with no correction.
@@ -275,16 +278,14 @@ Results accurate_results(const Data& d) {
   v.means = {v.nd, means_ss, means_ms, f2};
 
   move_back(r, d.origin);
-  check_results(r.g, r.t, r.l, r.v);
   return r;
 }
 
-Results usual_results(const Data& d) {
+std::optional<Results> usual_results(const Data& d) {
   Results r;
   r.g = d.usual;
-  combine(r.g, r.t, r.l);
+  if (combine(r.g, r.t, r.l)) return std::nullopt;
   r.v = analyse(r.g, r.t);
-  check_results(r.g, r.t, r.l, r.v);
   return r;
 }
 

@@ -42,6 +42,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "stats/sums.h"
@@ -100,12 +101,14 @@ Rounding rounding_of(const Group& about, const Origin& o, bool logx, bool logy);
 // intercepts moved back to the data's units. An error sum of squares within
 // what the rounding of the values can produce is taken as zero; a test
 // whose error is zero has F = 0 where its own sum of squares is within that
-// rounding too (the lines coincide), else F = +infinity. The checks of the
-// quantities refuse, with a data Fault, what the arithmetic cannot carry.
+// rounding too (the lines coincide), else F = +infinity. A group or a line
+// the arithmetic cannot form is refused with a data Fault; the quantities
+// themselves are checked by the report (check_results).
 Results accurate_results(const Data& d);
 
-// The report's quantities from the usual sums, checked as above.
-Results usual_results(const Data& d);
+// The report's quantities from the usual sums; none where the usual sums
+// cannot form a group or a line (the accurate figures then stand).
+std::optional<Results> usual_results(const Data& d);
 
 // How far the usual sums cancel on these data: the largest ratio of a raw
 // sum, or of a correction factor, to its corrected sum (by the accurate

@@ -51,33 +51,35 @@ namespace {
 // that differ may also fall below the normal range of a double, where their
 // digits are lost. A correction factor there is no refusal of its own: its
 // error, at most 2^-1075, is below the last bit of any normal corrected sum.
-void check_spread(const Group& g, const char* var, double raw, double cf, double ss, bool varies) {
-  if (!varies) return;
+Refusal check_spread(const Group& g, const char* var, double raw, double cf, double ss,
+                     bool varies) {
+  if (!varies) return {};
   std::string of = std::string(var) + " of group \"" + g.source + "\"";
   if (range_of(raw) == Range::beyond || range_of(cf) == Range::beyond ||
       range_of(ss) == Range::beyond) {
-    throw arithmetic_fault("the squares of the values of " + of +
-                           " are beyond the range of a double");
+    return arithmetic_fault("the squares of the values of " + of +
+                            " are beyond the range of a double");
   }
   if (raw == 0 || range_of(raw) == Range::below || range_of(ss) == Range::below) {
-    throw arithmetic_fault("the squares of the values of " + of +
-                           " are below the normal range of a double");
+    return arithmetic_fault("the squares of the values of " + of +
+                            " are below the normal range of a double");
   }
   bool kept = ss > 0 && (cf == 0 || store(X(ss) / cf) > g.n * 0x1p-53);
   if (!kept) {
-    throw arithmetic_fault("the values of " + of + " are too close together to be told apart");
+    return arithmetic_fault("the values of " + of + " are too close together to be told apart");
   }
+  return {};
 }
 
 }  // namespace
 
-void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of) {
+Refusal fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of) {
   b = store(X(sp) / sx);
   double p = store(X(sx) * sy);
   // (A zero product of two sums that are not zero has underflowed.)
   if (range_of(p) == Range::normal && (p != 0 || sx == 0 || sy == 0)) {
     r = store(X(sp) / msqrt(p));
-    return;
+    return {};
   }
   // Wide or narrow values: each root on its own, where both are normal.
   const double rx = store(xsqrt(sx));
@@ -85,31 +87,34 @@ void fitline(double sp, double sx, double sy, double& b, double& r, const std::s
   const double root = store(X(rx) * ry);
   const Range range = range_of(root);
   if (range != Range::normal || root == 0) {
-    throw arithmetic_fault(
+    return arithmetic_fault(
         "the product of SS-X and SS-Y of " + of + " is " +
         (range == Range::beyond ? "beyond the range" : "below the normal range") + " of a double");
   }
   r = store(X(sp) / root);
+  return {};
 }
 
-void fitgroup(Group& gj, Lines& l, std::size_t j) {
+Refusal fitgroup(Group& gj, Lines& l, std::size_t j) {
   const double rawx = gj.ssx, rawy = gj.ssy;
   gj.ssx = store(X(gj.ssx) - gj.cfx);
   gj.ssy = store(X(gj.ssy) - gj.cfy);
   gj.spxy = store(X(gj.spxy) - gj.cfxy);
-  check_spread(gj, "X", rawx, gj.cfx, gj.ssx, gj.xvar);
-  check_spread(gj, "Y", rawy, gj.cfy, gj.ssy, gj.yvar);
+  if (Refusal f = check_spread(gj, "X", rawx, gj.cfx, gj.ssx, gj.xvar)) return f;
+  if (Refusal f = check_spread(gj, "Y", rawy, gj.cfy, gj.ssy, gj.yvar)) return f;
 
-  fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j], "group \"" + gj.source + "\"");
+  if (Refusal f = fitline(gj.spxy, gj.ssx, gj.ssy, l.b[j], l.r[j], "group \"" + gj.source + "\""))
+    return f;
   l.a[j] = store(X(gj.ymn) - X(l.b[j]) * gj.xmn);
+  return {};
 }
 
-void combine(Groups& g, Totals& t, Lines& l) {
+Refusal combine(Groups& g, Totals& t, Lines& l) {
   const Groups raw = g;
-  combine(g, raw, t, l);
+  return combine(g, raw, t, l);
 }
 
-void combine(Groups& g, const Groups& across, Totals& t, Lines& l) {
+Refusal combine(Groups& g, const Groups& across, Totals& t, Lines& l) {
   t = Totals{};
   for (std::size_t j = 0; j < 2; ++j) {
     Group& gj = g[j];
@@ -123,7 +128,7 @@ void combine(Groups& g, const Groups& across, Totals& t, Lines& l) {
     t.totx = store(X(aj.xt) + t.totx);
     t.toty = store(X(aj.yt) + t.toty);
 
-    fitgroup(gj, l, j);
+    if (Refusal f = fitgroup(gj, l, j)) return f;
 
     t.pldssx = store(X(gj.ssx) + t.pldssx);
     t.pldssy = store(X(gj.ssy) + t.pldssy);
@@ -144,11 +149,13 @@ void combine(Groups& g, const Groups& across, Totals& t, Lines& l) {
 
   l.b[2] = store(X(t.pldspxy) / t.pldssx);
 
-  fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3], "all data combined");
+  if (Refusal f = fitline(t.totspxy, t.totssx, t.totssy, l.b[3], l.r[3], "all data combined"))
+    return f;
   l.a[3] = store(X(t.toty) / t.totn - X(l.b[3]) * t.totx / t.totn);
 
   t.totxmn = store(X(t.totx) / t.totn);
   t.totymn = store(X(t.toty) / t.totn);
+  return {};
 }
 
 }  // namespace eqreg

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "fault.h"
 #include "range.h"
 #include "stats/xreal.h"
 
@@ -78,17 +79,17 @@ inline void addsums(Group& g, double x, double y) {
 // End of a group: its correction factors and means.
 void endgroup(Group& g);
 
-// One group's own part once both groups are read: its sums corrected
-// (refusing, with a data Fault, a group whose spread of X or Y the
-// arithmetic lost) and its line fitted into slot j of `l`.
-void fitgroup(Group& g, Lines& l, std::size_t j);
+// One group's own part once both groups are read: its sums corrected and
+// its line fitted into slot j of `l`; the refusal of a group whose spread
+// of X or Y the arithmetic lost, or whose line it cannot form.
+Refusal fitgroup(Group& g, Lines& l, std::size_t j);
 
 // Slope and correlation of one line from its corrected sums: b = sp/sx,
 // r = sp/sqrt(sx*sy), the product under the root rounded to double first.
 // Where that product leaves the range of a double, r = sp/(sqrt(sx)*sqrt(sy)),
-// so that r is refused only where it cannot be formed. `of` names the line
-// in a refusal.
-void fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of);
+// so that r is refused only where it cannot be formed: the refusal is
+// returned. `of` names the line in it.
+Refusal fitline(double sp, double sx, double sy, double& b, double& r, const std::string& of);
 
 // When both groups are read: fits each group (fitgroup), and forms the
 // pooled, between-group and total sums, the pooled slope, the line of all
@@ -98,7 +99,9 @@ void fitline(double sp, double sx, double sy, double& b, double& r, const std::s
 // raw sums in `across`, taken about one origin for both groups, give the
 // between-group and total sums. For the usual sums both are the sums of the
 // values themselves (about zero), and the first form passes them once.
-void combine(Groups& g, const Groups& across, Totals& t, Lines& l);
-void combine(Groups& g, Totals& t, Lines& l);
+// The first refusal of a step is returned, and what follows it is not
+// formed.
+Refusal combine(Groups& g, const Groups& across, Totals& t, Lines& l);
+Refusal combine(Groups& g, Totals& t, Lines& l);
 
 }  // namespace eqreg

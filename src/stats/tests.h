@@ -2,6 +2,7 @@
 // equality of the means of Y corrected for X.
 #pragma once
 
+#include "fault.h"
 #include "stats/sums.h"
 
 namespace eqreg {
@@ -80,9 +81,7 @@ struct Results {
   Formed formed;
 };
 
-// Refuses results that the arithmetic could not carry: a quantity to be
-// reported that is beyond the range of a double or in its subnormal range
-// (an F of a test whose error is zero aside: it is 0 or +infinity).
-void check_results(const Groups& g, const Totals& t, const Lines& l, const Anova& v);
+// (The checks of the results, which read the report's list of figures,
+// are in report/figures.h.)
 
 }  // namespace eqreg

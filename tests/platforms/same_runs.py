@@ -138,6 +138,10 @@ WINDOWS_SAME = {
     "report_NUL": ("good.dat NUL 4\n", "good.dat /dev/null 4\n"),
     "report_nul": ("good.dat nul 4\n", "good.dat /dev/null 4\n"),
     "report_nul.txt": ("good.dat nul.txt 4\n", "good.dat /dev/null 4\n"),
+    # The null device holds no data set: named as the data file, it is not
+    # found, as a file of that name that is not there is not.
+    "data_NUL": ("NUL good.dat r.txt 4\n", "NUL good.dat r.txt 4\n"),
+    "data_nul.txt": ("nul.txt good.dat r.txt 4\n", "nul.txt good.dat r.txt 4\n"),
 }
 
 # Windows only: device names as the report, each refused before r.txt is
@@ -280,6 +284,55 @@ def held_report(reference, tested, folder):
     return bad
 
 
+def devices_never_opened(tested, folder):
+    """Under wine, whose trace of file calls names every file opened: a
+    device named alone as the report is refused without being opened (a
+    serial port or a printer may wait, or print), nor opened to be asked
+    which file it is."""
+    if not any(w.startswith("WINEDEBUG=") for w in tested):
+        return []  # not under wine: nothing tells the opens
+    traced = [("WINEDEBUG=trace+file" if w.startswith("WINEDEBUG=") else w) for w in tested]
+    bad = []
+    for device in (d for d in WINDOWS_DEVICES if "." not in d):
+        done = subprocess.run(traced, cwd=folder, input=f"good.dat {device} r.txt 4\n".encode(),
+                              capture_output=True, timeout=120,
+                              env={"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env})
+        opened = f'CreateFileW L"{device}"'.encode()
+        if opened in done.stderr or b"it is a device" not in done.stderr:
+            bad.append(f"devices_never_opened: {device} was opened, or not refused")
+    return bad
+
+
+def moved_folder(tested, folder):
+    """A run waits at the choice with sub/r.txt open; its folder is moved
+    away; the run then finds that the report's name no longer leads to it."""
+    env = {"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env}
+    (folder / "sub").mkdir()
+    run_ = subprocess.Popen(tested, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=env)
+    run_.stdin.write(b"good.dat sub/r.txt\n")
+    run_.stdin.flush()
+    screen = b""
+    deadline = time.monotonic() + 120
+    while b"Enter your choice" not in screen and time.monotonic() < deadline:
+        ready, _, _ = select.select([run_.stdout], [], [], 1)
+        if ready:
+            got = os.read(run_.stdout.fileno(), 65536)
+            if not got:
+                break
+            screen += got
+    if b"Enter your choice" not in screen:
+        run_.kill()
+        return ["moved_folder: the run did not reach the choice"]
+    os.rename(folder / "sub", folder / "moved")
+    errors = run_.communicate(b"4\n", timeout=120)[1]
+    lost = (b'the report "sub/r.txt" was lost: its name no longer leads to the file written '
+            b'(deleted, moved or replaced)')
+    if run_.returncode != 2 or lost not in errors:
+        return [f"moved_folder: the run ended with {run_.returncode}, {errors!r}"]
+    return []
+
+
 def main():
     windows = "--windows" in sys.argv[3:sys.argv.index("--") if "--" in sys.argv else 0]
     if "--" not in sys.argv or sys.argv.index("--") != 3 + windows:
@@ -382,6 +435,14 @@ def main():
         (folder / "good.dat").write_bytes((D + GOOD).encode())
         failures += held_report(reference, tested, folder)
         runs.append(("held_report",))
+        if windows:
+            folder = top / "moved"
+            folder.mkdir()
+            (folder / "good.dat").write_bytes((D + GOOD).encode())
+            failures += moved_folder(tested, folder)
+            runs.append(("moved_folder",))
+            failures += devices_never_opened(tested, folder)
+            runs.append(("devices_never_opened",))
     for f in failures:
         print(f)
     print(f"{len(runs)} runs, {len(failures)} differences")

@@ -551,6 +551,25 @@ class JobControl(TerminalCase):
         pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
         self.check_complete_run(pane)
 
+    @each_lang
+    def test_continued_in_the_background_draws_only_at_fg(self, lang):
+        pane = Pane(self, lang, job_control=True)
+        start = Expected("start.txt").put(*ASK_DATA)
+        pane.expect(self, start, (44, 20))
+        self.stop(pane, "Ctrl-Z")
+        # In the background the terminal is the shell's: nothing is drawn
+        # (the run stops again as soon as it reads the keyboard).
+        mark = pane.type("bg")
+        pane.wait_still()
+        self.assertNotIn(CLEAR, pane.output()[mark:], "drawn while in the background")
+        self.resume(pane, start, (44, 20))
+        mark = pane.type("psi.dat")
+        mark = pane.type("report.txt")
+        pane.expect(self, Expected("menu.txt").put(*ASK_CHOICE), (40, 18), mark)
+        mark = pane.type("4")
+        pane.expect(self, final_screen((40, 18, "4")), (3, 25), mark)
+        self.check_complete_run(pane)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:

@@ -1,4 +1,4 @@
-#include "report/textout.h"
+#include "textout.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "input/textio.h"
+#include "textin.h"
 
 #include <cerrno>
 #include <cstring>

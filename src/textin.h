@@ -1,9 +1,11 @@
 // The data file read in text mode: every CR byte is dropped wherever it
 // stands, and the first Ctrl-Z byte ends the input, so lines end at their LF
-// whatever the file's line ends. (The report's text mode is
-// report/textout.h.)
+// whatever the file's line ends. Beside it, textout.h, the report's text
+// mode: the two streams lie below the reader and the report, which both use
+// them.
 #pragma once
 
+#include <cassert>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -41,7 +43,8 @@ class TextIn {
   }
 
   // Puts back a character just read; up to four, in the reverse order of
-  // their reading.
+  // their reading. The scans never put back more: a fifth is a fault of the
+  // caller.
   void unget(int c) {
     if (c == eof) return;
     if (c == '\n') --line_;
@@ -49,6 +52,7 @@ class TextIn {
       --pos_;
       return;
     }
+    assert(nback_ < 4 && "TextIn::unget: more than four characters put back");
     if (nback_ < 4) back_[nback_++] = c;
   }
 

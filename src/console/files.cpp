@@ -1,0 +1,10 @@
+#include "console/files.h"
+
+namespace eqreg {
+
+Files& system_files() {
+  static SystemFiles files;
+  return files;
+}
+
+}  // namespace eqreg
