@@ -230,6 +230,10 @@
     }
 
     // A key, or a pasted text, as a terminal in canonical mode takes it.
+    // (The npm package xterm-pty has such a line discipline, but its
+    // emscripten library, from 0.10.1 to 0.12.0, needs a newer emscripten
+    // than Debian's 3.1.6, and its 0.9 releases a worker with
+    // SharedArrayBuffer, which would need cross-origin isolation headers.)
     key(data) {
       // Keys that send escape sequences (arrows, function keys, Alt) do not
       // edit the line here.
