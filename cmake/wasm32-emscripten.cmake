@@ -15,10 +15,17 @@ set(gtest_disable_pthreads ON CACHE BOOL "")
 
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -include ${CMAKE_CURRENT_LIST_DIR}/wasm/compat.h")
 set(CMAKE_C_FLAGS_INIT "-fexceptions")
-# NODERAWFS: the files and the current folder are node's, the program's
-# own; the module is compiled synchronously, so that node needs no fetch.
+# Every program of this build: the hold of a report (wasm/hold.js).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 --pre-js ${CMAKE_CURRENT_LIST_DIR}/wasm/node_pre.js --js-library ${CMAKE_CURRENT_LIST_DIR}/wasm/node_lib.js")
+  "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 --js-library ${CMAKE_CURRENT_LIST_DIR}/wasm/hold.js")
+# The programs that run under node (the program as a command and the test
+# programs) link these too; the page's program does not (web/). NODERAWFS:
+# the files and the current folder are node's, the program's own; the
+# module is compiled synchronously, so that node needs no fetch.
+set(EQREG_NODE_LINK_OPTIONS
+  -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/wasm/node_pre.js"
+  "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/wasm/node_lib.js")
 
 # emcc runs node scripts that need acorn, which Debian installs in
 # /usr/share/nodejs: found there by Debian's node, and through NODE_PATH by

@@ -109,9 +109,9 @@
       this.output = [];    // bytes written, not yet on the terminal
       this.errors = [];    // bytes written to standard error
       this.report = null;  // the file the program emptied or wrote
+      this.before = null;  // the files as the run began (files())
       this.done = false;
       this.module = null;
-      this.putting = false;
     }
 
     async start() {
@@ -135,27 +135,11 @@
       });
       Object.assign(TTY.default_tty_ops, screen(null));
       Object.assign(TTY.default_tty1_ops, screen(this.errors));
-      // The report: the file that the program empties or writes.
-      const open = FS.open;
-      FS.open = (path, flags, ...rest) => {
-        const stream = open(path, flags, ...rest);
-        if (flags & 512 /* O_TRUNC */) this.wrote(stream);
-        return stream;
-      };
-      const ftruncate = FS.ftruncate;
-      FS.ftruncate = (fd, length) => {
-        ftruncate(fd, length);
-        this.wrote(FS.getStream(fd));
-      };
-      const write = FS.write;
-      FS.write = (stream, ...rest) => {
-        const n = write(stream, ...rest);
-        this.wrote(stream);
-        return n;
-      };
       this.module = module;
       FS.chdir(folder);
       for (const [name, bytes] of chosen) this.put(name, bytes);
+      // What the run finds; the report is what it leaves new or changed.
+      this.before = files(FS);
       module.keyboard = {
         take: (room) => this.take(room),
         wait: (done) => {
@@ -186,21 +170,36 @@
       return 70;
     }
 
-    wrote(stream) {
-      if (this.putting || !stream || !stream.node || !FS_isFile(stream.node.mode)) return;
-      if (besideReport(stream.path)) return;
-      this.report = stream.path;
-    }
-
-    // A chosen file into the folder (the page's write, not the program's).
+    // A chosen file into the folder: the page's write, not the program's,
+    // so never taken for the report.
     put(name, bytes) {
       if (!this.module) return;
-      this.putting = true;
-      try {
-        this.module.FS.writeFile(`${folder}/${name}`, bytes);
-      } finally {
-        this.putting = false;
+      const { FS } = this.module;
+      const path = `${folder}/${name}`;
+      FS.writeFile(path, bytes);
+      if (this.before) this.before.set(path, state(FS.lstat(path)));
+    }
+
+    // The report: the file that the run made or changed, other than the
+    // figures and the picture (and their temporary files). A new file left
+    // empty is a report opened and never begun (the input ended at the
+    // choice): it is emptied and written only once the choice is made, and
+    // in the page nothing ends a run between the two. An earlier file
+    // that the run emptied and wrote nothing into is the report too.
+    findReport() {
+      const FS = this.module.FS;
+      let found = null;
+      let latest = -Infinity;
+      for (const [path, now] of files(FS)) {
+        const before = this.before.get(path);
+        if ((before && before.key === now.key) || besideReport(path)) continue;
+        if (before === undefined && now.size === 0) continue;
+        if (now.mtime >= latest) {
+          found = path;
+          latest = now.mtime;
+        }
       }
+      return found;
     }
 
     // What the program's read gets now: typed lines up to `room` bytes, an
@@ -231,6 +230,10 @@
     }
 
     // A key, or a pasted text, as a terminal in canonical mode takes it.
+    // (The npm package xterm-pty has such a line discipline, but its
+    // emscripten library, from 0.10.1 to 0.12.0, needs a newer emscripten
+    // than Debian's 3.1.6, and its 0.9 releases a worker with
+    // SharedArrayBuffer, which would need cross-origin isolation headers.)
     key(data) {
       // Keys that send escape sequences (arrows, function keys, Alt) do not
       // edit the line here.
@@ -294,7 +297,8 @@
       this.done = true;
       this.waiting = null;
       const module = this.module;
-      if (module && this.report && module.FS.analyzePath(this.report).exists) {
+      if (module && this.before) this.report = this.findReport();
+      if (module && this.report) {
         const bytes = module.FS.readFile(this.report);
         const name = this.report.slice(this.report.lastIndexOf('/') + 1);
         // A report that the run emptied and then wrote nothing into (it
@@ -369,8 +373,27 @@
     return '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
   }
 
-  function FS_isFile(mode) {
-    return (mode & 0o170000) === 0o100000;
+  // The files of the program's file system in memory, by path, each with
+  // what tells it apart from an earlier one of its name (its node, its
+  // size and when it was last written): the folder, and any other folder
+  // a name typed for the report may lead to. The devices are no files.
+  function files(FS) {
+    const found = new Map();
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        const path = dir === '/' ? `/${name}` : `${dir}/${name}`;
+        if (name === '.' || name === '..' || path === '/dev' || path === '/proc') continue;
+        const st = FS.lstat(path);
+        if (FS.isDir(st.mode)) walk(path);
+        else if (FS.isFile(st.mode)) found.set(path, state(st));
+      }
+    };
+    walk('/');
+    return found;
+  }
+  function state(st) {
+    const mtime = st.mtime.getTime();
+    return { key: `${st.ino} ${st.size} ${mtime}`, size: st.size, mtime };
   }
 
   function start() {

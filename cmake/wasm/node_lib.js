@@ -1,5 +1,6 @@
-// What the programs of the WebAssembly build get under node beyond
-// emscripten's own runtime (an emscripten --js-library, with node_pre.js).
+// What the programs of the WebAssembly build that run under node get beyond
+// emscripten's own runtime (an emscripten --js-library, with node_pre.js;
+// the page's program is linked without them).
 //
 // fstat asks node about the descriptor, not about the name it was opened
 // by: emscripten's NODERAWFS looks the name up again, so that a report
@@ -20,14 +21,4 @@ mergeInto(LibraryManager.library, {
     return SYSCALLS.doStat(FS.stat, stream.path, buf);
   },
   __syscall_fstat64__deps: ['$FS', '$SYSCALLS', '$ERRNO_CODES'],
-
-  // Holds the report open on `fd` for this run: 0, or the errno value of
-  // why not (EWOULDBLOCK: another run holds it). The command under node
-  // holds it by a lock file (cmake/wasm/command.js); a test program, or
-  // the page, whose folder is its own, holds nothing.
-  eqreg_hold: function(fd) {
-    var hold = Module['hold'];
-    return hold ? hold(SYSCALLS.getStreamFromFD(fd)) : 0;
-  },
-  eqreg_hold__deps: ['$SYSCALLS'],
 });

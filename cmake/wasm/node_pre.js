@@ -2,8 +2,7 @@
 // the WebAssembly build): the files and the current folder are node's
 // (NODERAWFS), and so are the environment and which of standard input,
 // output and error are terminals, so that the program runs as a command
-// of the machine. The page's build (web/) is linked with these options
-// too, and is left alone here.
+// of the machine. The page's program (web/) is linked without it.
 // A file of node's opened by name (NODERAWFS), made ready: a pipe or a
 // device is read and written where it stands, as the standard streams are
 // (NODERAWFS takes every file it opens for one with positions, and a write

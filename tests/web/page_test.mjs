@@ -458,6 +458,24 @@ describe('the page', () => {
     // The report is emptied and written only once the choice is made.
     assert.equal(end.name, null);
     assert.equal(end.href, null, 'no link to a report the run wrote nothing into');
+    assert.equal(await p.page.$eval('#report-note', (e) => e.textContent), '',
+                 'nor a word of one');
+    await p.close();
+  });
+
+  test('a report written over an earlier file of the folder is offered; the data file is not',
+       async () => {
+    const files = { 'psi.dat': fs.readFileSync(path.join(examples, 'psi.dat')),
+                    'r.txt': 'an earlier report, longer than the new one would be if cut wrongly\n' };
+    const p = await Page.open();
+    await p.choose(files);
+    await p.click();
+    await p.type('psi.dat r.txt 2');
+    const end = await p.exit();
+    const ref = native(files, 'psi.dat r.txt 2\n');
+    assert.equal(end.text, statusText(ref));
+    assert.equal(end.name, 'r.txt');
+    assert.ok((await p.fetchReport()).equals(ref.report), 'the report is the native build\'s');
     await p.close();
   });
 });
