@@ -12,14 +12,5 @@ Module['runMain'] = function(words) {
   // 0777, which leaves the files made through a temporary file readable
   // by no one).
   Module['_umask'](0o022);
-  words = ['eqreg'].concat(words);
-  var argv = Module['_malloc']((words.length + 1) * 4);
-  words.forEach(function(word, k) {
-    var size = lengthBytesUTF8(word) + 1;
-    var text = Module['_malloc'](size);
-    stringToUTF8(word, text, size);
-    HEAP32[(argv >> 2) + k] = text;
-  });
-  HEAP32[(argv >> 2) + words.length] = 0;
-  return ccall('main', 'number', ['number', 'number'], [words.length, argv], { async: true });
+  return eqregCallMain(['eqreg'].concat(words));
 };

@@ -220,17 +220,7 @@ Module['onRuntimeInitialized'] = function() {
   Module['_umask'](mask);
   // The command line, as main's argc and argv: the program's name, then
   // node's arguments after the script.
-  var words = [thisProgram].concat(process.argv.slice(2));
-  var argv = Module['_malloc']((words.length + 1) * 4);
-  words.forEach(function(word, k) {
-    var size = lengthBytesUTF8(word) + 1;
-    var text = Module['_malloc'](size);
-    stringToUTF8(word, text, size);
-    HEAP32[(argv >> 2) + k] = text;
-  });
-  HEAP32[(argv >> 2) + words.length] = 0;
-  Promise.resolve(ccall('main', 'number', ['number', 'number'], [words.length, argv],
-                        { async: true })).then(function(status) {
+  Promise.resolve(eqregCallMain([thisProgram].concat(process.argv.slice(2)))).then(function(status) {
     exit(status);
   }, function(e) {
     if (!(e instanceof ExitStatus)) throw e;
