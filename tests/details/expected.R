@@ -158,7 +158,7 @@ make <- function(n1, n2, a1, b1, a2, b2, s1, s2, x1, x2) {
        list(name = "TWO", x = gx[[2]], y = signif(a2 + b2 * gx[[2]] + rnorm(n2, 0, s2), 10)))
 }
 u <- function(lo, hi, digits = 6) function(n) signif(runif(n, lo, hi), digits)
-specs <- list(
+generated <- list(
   smallest = list(3, 3, 10, 2, 11, 2.5, 0.5, 0.5, u(1, 10), u(1, 10)),
   small = list(5, 4, 10, 2, 10, 2, 0.3, 0.6, u(1, 10), u(2, 12)),
   same_line = list(40, 35, 5, 1.5, 5, 1.5, 1, 1, u(1, 20), u(1, 20)),
@@ -181,8 +181,8 @@ specs <- list(
   near_exact = list(30, 30, 7, 3, 7.1, 3, 1e-4, 1e-4, u(0, 5), u(0, 5)),
   negative_slope = list(35, 45, 50, -2, 40, -1.5, 2, 3, u(1, 20), u(1, 20))
 )
-for (name in names(specs)) {
-  groups <- do.call(make, specs[[name]])
+for (name in names(generated)) {
+  groups <- do.call(make, generated[[name]])
   if (name == "dates") {
     for (j in 1:2) groups[[j]]$y <- signif(5 + 0.3 * (groups[[j]]$x - 2460000.5) + (j - 1) * 0.05 +
                                              rnorm(length(groups[[j]]$x), 0, 0.02), 8)
