@@ -1,5 +1,3 @@
-#include <cmath>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -60,35 +58,15 @@ std::string ten_digits(double v) {
 // keep fewer than 12 of their 16 digits on that account.
 constexpr double named = 1e4;
 
-// How far the values of a variable stand from zero beside their spread:
-// the largest ratio of a group's raw sum of squares, X*X or Y*Y, to its
-// corrected sum.
-double offsets_of(const Data& d, const Results& a) {
-  double worst = 1;
-  for (std::size_t j = 0; j < 2; ++j) {
-    for (const double r :
-         {store(X(d.usual[j].ssx) / a.g[j].ssx), store(X(d.usual[j].ssy) / a.g[j].ssy)}) {
-      if (!(r <= worst)) worst = r;
-    }
-  }
-  return worst;
-}
-
-// How far an error sum's formula cancels, where the sum is not zero: an
-// infinite ratio is a zero error, which the note says in its own words.
-double finite(double cancels) {
-  return cancels < std::numeric_limits<double>::infinity() ? cancels : 1;
-}
-
 // Why the usual computation goes wrong, in the data's terms.
-std::string causes(const Results& a, double offsets) {
+std::string causes(const Results& a) {
   std::string c;
   auto add = [&c](const char* cause) { c += std::string(c.empty() ? " as " : " and ") + cause; };
-  if (!(offsets < named)) add("the values are large beside their spread");
-  if (!(finite(a.formed.groups) < named) || !(finite(a.formed.pooled) < named)) {
+  if (!(a.formed.offsets < named)) add("the values are large beside their spread");
+  if (!(of_nonzero(a.formed.groups) < named) || !(of_nonzero(a.formed.pooled) < named)) {
     add("the points lie very close to their lines");
   }
-  if (!(finite(a.formed.combined) < named) && a.t.totssx > a.t.pldssx * 100) {
+  if (!(of_nonzero(a.formed.combined) < named) && a.t.totssx > a.t.pldssx * 100) {
     add("the groups lie far apart on nearly one line");
   }
   return c;
@@ -128,15 +106,12 @@ std::string note_of(const Data& d, Choice choice, const Results& shown_results, 
   std::string m;
   if (accurate) {
     const Results& a = shown_results;
-    const double offsets = offsets_of(d, a);
-    const double lost =
-        store(X(offsets) * std::fmax(std::fmax(finite(a.formed.groups), finite(a.formed.pooled)),
-                                     finite(a.formed.combined)));
+    const double digits = lost(a.formed);
     m = "the figures come from a careful computation and are right; the usual one ";
     m += usual_failed ? "cannot form them" : "would print others";
-    if (!(lost < named)) m += ", losing " + digits_of(lost) + causes(a, offsets);
+    if (!(digits < named)) m += ", losing " + digits_of(digits) + causes(a);
     m += ".";
-    if (!(offsets < named)) {
+    if (!(a.formed.offsets < named)) {
       const Model& model_of = model(choice);
       m += " Centres:";
       for (std::size_t j = 0; j < 2; ++j) {

@@ -81,13 +81,6 @@ void move_back(Results& r, const Origins& origin) {
   r.l.a[3] = store(X(c.y) - X(r.l.b[3]) * c.x + r.l.a[3]);
 }
 
-// The ratio of a raw sum or a correction factor to its corrected sum.
-double ratio(double raw, double corrected) {
-  if (!(std::fabs(raw) <= std::numeric_limits<double>::max())) return infinity;
-  if (corrected == 0) return raw == 0 ? 0 : infinity;
-  return std::fabs(raw) / std::fabs(corrected);
-}
-
 // An error sum of squares within the rounding `bound` is taken as zero.
 Zero zero_of(double& ss, double bound) {
   if (ss == 0) return Zero::exact;
@@ -108,9 +101,14 @@ Results accurate_results(const Data& d) {
   const Origin& o0 = d.origin[0];
   const Origin& o1 = d.origin[1];
 
-  // Each group about its origin: corrected sums, means, line.
+  // Each group about its origin: corrected sums, means, line; and how far
+  // its values stand from zero beside their spread, by the usual raw sums.
   for (std::size_t j = 0; j < 2; ++j) {
     if (Refusal f = fitgroup(g[j], l, j)) throw *f;
+    for (const double raw :
+         {store(X(d.usual[j].ssx) / g[j].ssx), store(X(d.usual[j].ssy) / g[j].ssy)}) {
+      if (!(raw <= r.formed.offsets)) r.formed.offsets = raw;
+    }
   }
   const double n0 = g[0].n, n1 = g[1].n;
   t.totn = static_cast<count>(g[0].n + g[1].n);
@@ -151,7 +149,6 @@ Results accurate_results(const Data& d) {
     formula = std::fmax(formula, cancels(g[j].ssy, e[j].a));
   }
   if (!(formula <= close_fit)) {
-    r.formed.residuals = true;
     for (std::size_t j = 0; j < 2; ++j) {
       e[j] = residuals(d.pairs[j], d.origin[j], g[j].xmn, g[j].ymn, l.b[j]);
     }
@@ -287,35 +284,6 @@ std::optional<Results> usual_results(const Data& d) {
   if (combine(r.g, r.t, r.l)) return std::nullopt;
   r.v = analyse(r.g, r.t);
   return r;
-}
-
-double cancellation(const Data& d, const Results& a) {
-  const Groups& u = d.usual;
-  double worst = 1;
-  auto consider = [&worst](double raw, double cf, double corrected) {
-    const double r = std::fmax(ratio(raw, corrected), ratio(cf, corrected));
-    if (!(r <= worst)) worst = r;  // infinities too
-  };
-  for (std::size_t j = 0; j < 2; ++j) {
-    consider(u[j].ssx, u[j].cfx, a.g[j].ssx);
-    consider(u[j].ssy, u[j].cfy, a.g[j].ssy);
-    consider(u[j].spxy, u[j].cfxy, a.g[j].spxy);
-  }
-  // Across the groups: the sums of the groups' squared totals over their
-  // counts, and of all the squares, against the grand correction factors.
-  const double totn = u[0].n + u[1].n;
-  const double totx = store(X(u[0].xt) + u[1].xt);
-  const double toty = store(X(u[0].yt) + u[1].yt);
-  const double cfx = store(X(totx) * totx / totn);
-  const double cfy = store(X(toty) * toty / totn);
-  const double cfxy = store(X(totx) * toty / totn);
-  consider(store(X(u[0].xt) * u[0].xt / u[0].n + X(u[1].xt) * u[1].xt / u[1].n), cfx, a.t.ssbx);
-  consider(store(X(u[0].yt) * u[0].yt / u[0].n + X(u[1].yt) * u[1].yt / u[1].n), cfy, a.t.ssby);
-  consider(store(X(u[0].xt) * u[0].yt / u[0].n + X(u[1].xt) * u[1].yt / u[1].n), cfxy, a.t.spbxy);
-  consider(store(X(u[0].ssx) + u[1].ssx), cfx, a.t.totssx);
-  consider(store(X(u[0].ssy) + u[1].ssy), cfy, a.t.totssy);
-  consider(store(X(u[0].spxy) + u[1].spxy), cfxy, a.t.totspxy);
-  return worst;
 }
 
 }  // namespace eqreg

@@ -110,10 +110,4 @@ Results accurate_results(const Data& d);
 // cannot form a group or a line (the accurate figures then stand).
 std::optional<Results> usual_results(const Data& d);
 
-// How far the usual sums cancel on these data: the largest ratio of a raw
-// sum, or of a correction factor, to its corrected sum (by the accurate
-// figures); log10 of it is the number of digits the usual sums lose. At
-// least 1; infinite where a corrected sum is zero or a usual sum no number.
-double cancellation(const Data& d, const Results& accurate);
-
 }  // namespace eqreg

@@ -2,6 +2,9 @@
 // equality of the means of Y corrected for X.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "fault.h"
 #include "stats/sums.h"
 
@@ -62,15 +65,32 @@ struct Anova {
 // formulas; an error mean square of exactly zero gives F = 0.
 Anova analyse(const Groups& g, const Totals& t);
 
-// How the figures were formed, for the note that goes with them: which of
-// the usual error sums of squares cancel, by the ratio of SS-Y to the error
-// sum (at least 1; infinite where the error sum is not positive).
+// How far the usual computation cancels on these data, for the note that
+// goes with the accurate figures: the largest ratio of a group's raw sum of
+// squares, X*X or Y*Y, to its corrected sum (how far the values stand from
+// zero beside their spread); and for each error sum of squares the ratio of
+// its SS-Y to it (at least 1; infinite where the error sum is not positive,
+// a zero error).
 struct Formed {
-  double groups = 1;       // the larger of the two groups' own lines
-  double pooled = 1;       // the pooled line (resss1)
-  double combined = 1;     // the line of all data combined (the "W + B" row)
-  bool residuals = false;  // the error sums come from the residuals of the pairs
+  double offsets = 1;
+  double groups = 1;    // the larger of the two groups' own lines
+  double pooled = 1;    // the pooled line (resss1)
+  double combined = 1;  // the line of all data combined (the "W + B" row)
 };
+
+// An error sum's ratio where that sum is not zero, else 1: a zero error is
+// no loss of digits (the note says it in its own words).
+inline double of_nonzero(double cancels) {
+  return cancels < std::numeric_limits<double>::infinity() ? cancels : 1;
+}
+
+// How far the usual computation cancels in all: the offsets' ratio times the
+// largest ratio of an error sum that is not zero; log10 of it is the number
+// of digits it loses.
+inline double lost(const Formed& f) {
+  return store(X(f.offsets) * std::fmax(std::fmax(of_nonzero(f.groups), of_nonzero(f.pooled)),
+                                        of_nonzero(f.combined)));
+}
 
 // Everything the report prints, from one set of sums, and how it was formed.
 struct Results {

@@ -246,40 +246,6 @@ def well_conditioned(count=40, seed=5):
 
 # ------------------------------------------------------------------ exact figures
 
-def cancellation(groups, choice):
-    """The largest ratio of a raw sum, or a correction factor, to its
-    corrected sum, exactly, on the values as stored; infinite where a
-    corrected sum is zero."""
-    data = values(groups, choice, as_double=True)
-    worst = Fraction(1)
-
-    def consider(raw, cf, corrected):
-        nonlocal worst
-        if corrected == 0:
-            worst = math.inf
-        elif worst != math.inf:
-            worst = max(worst, abs(raw) / abs(corrected), abs(cf) / abs(corrected))
-
-    tot = []
-    for g in data:
-        n = len(g)
-        sx, sy = sum(x for x, _ in g), sum(y for _, y in g)
-        for raw, cf in ((sum(x * x for x, _ in g), sx * sx / n), (sum(y * y for _, y in g), sy * sy / n),
-                        (sum(x * y for x, y in g), sx * sy / n)):
-            consider(raw, cf, raw - cf)
-        tot.append((n, sx, sy))
-    n = tot[0][0] + tot[1][0]
-    sx, sy = tot[0][1] + tot[1][1], tot[0][2] + tot[1][2]
-    every = [p for g in data for p in g]
-    for between, grand, raw in (
-            (sum(t[1] * t[1] / t[0] for t in tot), sx * sx / n, sum(x * x for x, _ in every)),
-            (sum(t[2] * t[2] / t[0] for t in tot), sy * sy / n, sum(y * y for _, y in every)),
-            (sum(t[1] * t[2] / t[0] for t in tot), sx * sy / n, sum(x * y for x, y in every))):
-        consider(between, grand, between - grand)
-        consider(raw, grand, raw - grand)
-    return worst
-
-
 def log_as_stored(v):
     """ln v rounded to the nearest double, as the program stores it."""
     import mpmath
