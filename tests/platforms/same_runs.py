@@ -246,27 +246,37 @@ def in_terminal(command, folder, answers):
             "screen": b"", "report": report.read_bytes() if report.exists() else None}
 
 
+def at_the_choice(tested, folder, answers):
+    """The program started in `folder` with `answers` and a line end typed,
+    once it asks for the choice (its screen read until then), or None if it
+    did not within two minutes."""
+    env = {"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env}
+    started = subprocess.Popen(tested, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=env)
+    started.stdin.write(answers.encode() + b"\n")
+    started.stdin.flush()
+    screen = b""
+    deadline = time.monotonic() + 120
+    while b"Enter your choice" not in screen and time.monotonic() < deadline:
+        ready, _, _ = select.select([started.stdout], [], [], 1)
+        if ready:
+            got = os.read(started.stdout.fileno(), 65536)
+            if not got:
+                break
+            screen += got
+    if b"Enter your choice" not in screen:
+        started.kill()
+        return None
+    return started
+
+
 def held_report(reference, tested, folder):
     """A run waits at the choice with r.txt open; a second run that names
     r.txt is refused, and takes s.txt; the first then ends as the
     reference does when its answers end at the choice."""
     bad = []
-    env = {"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env}
-    first = subprocess.Popen(tested, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=env)
-    first.stdin.write(b"good.dat r.txt\n")
-    first.stdin.flush()
-    screen = b""
-    deadline = time.monotonic() + 120
-    while b"Enter your choice" not in screen and time.monotonic() < deadline:
-        ready, _, _ = select.select([first.stdout], [], [], 1)
-        if ready:
-            got = os.read(first.stdout.fileno(), 65536)
-            if not got:
-                break
-            screen += got
-    if b"Enter your choice" not in screen:
-        first.kill()
+    first = at_the_choice(tested, folder, "good.dat r.txt")
+    if first is None:
         return ["held_report: the first run did not reach the choice"]
     second = run(tested, folder, "good.dat r.txt s.txt 4\n", report="s.txt")
     line, shown = refused_report("r.txt", "it is being written by another run")
@@ -306,23 +316,9 @@ def devices_never_opened(tested, folder):
 def moved_folder(tested, folder):
     """A run waits at the choice with sub/r.txt open; its folder is moved
     away; the run then finds that the report's name no longer leads to it."""
-    env = {"LC_ALL": LOCALE, "PATH": "/usr/bin:/bin", **extra_env}
     (folder / "sub").mkdir()
-    run_ = subprocess.Popen(tested, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, env=env)
-    run_.stdin.write(b"good.dat sub/r.txt\n")
-    run_.stdin.flush()
-    screen = b""
-    deadline = time.monotonic() + 120
-    while b"Enter your choice" not in screen and time.monotonic() < deadline:
-        ready, _, _ = select.select([run_.stdout], [], [], 1)
-        if ready:
-            got = os.read(run_.stdout.fileno(), 65536)
-            if not got:
-                break
-            screen += got
-    if b"Enter your choice" not in screen:
-        run_.kill()
+    run_ = at_the_choice(tested, folder, "good.dat sub/r.txt")
+    if run_ is None:
         return ["moved_folder: the run did not reach the choice"]
     os.rename(folder / "sub", folder / "moved")
     errors = run_.communicate(b"4\n", timeout=120)[1]
