@@ -253,6 +253,19 @@ function statusText(ref) {
                           : `exit status ${ref.status}: ${ref.errors[ref.errors.length - 1]}`;
 }
 
+// The page with the largest data file (32,767 pairs) chosen and every
+// answer typed, the last one not yet sent: its data and the page.
+async function atTheLastAnswer() {
+  const data = pairs(16384, 16383);
+  const p = await Page.open();
+  await p.choose({ 'big.dat': data });
+  await p.click();
+  await p.type('big.dat r.txt');
+  await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
+  await p.type('4', false);
+  return { data, p };
+}
+
 describe('the page', () => {
   test('a whole run: the three screens, Backspace, and the downloaded report', async () => {
     const data = fs.readFileSync(path.join(examples, 'grunfeld.dat'));
@@ -320,13 +333,7 @@ describe('the page', () => {
 
   test('the largest data file: 32,767 pairs reported within half a second of the last answer',
        async () => {
-    const data = pairs(16384, 16383);
-    const p = await Page.open();
-    await p.choose({ 'big.dat': data });
-    await p.click();
-    await p.type('big.dat r.txt');
-    await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
-    await p.type('4', false);
+    const { data, p } = await atTheLastAnswer();
     await p.page.evaluate(() => {
       const status = document.getElementById('status');
       window.timing = {};
@@ -960,13 +967,7 @@ describe('the results, the one-file page, the keyboard and any window', () => {
                 `(${starts.map((t) => t.toFixed(0)).join(' ')})`);
     assert.ok(median <= 150, `${median} ms`);
 
-    const data = pairs(16384, 16383);
-    const p = await Page.open();
-    await p.choose({ 'big.dat': data });
-    await p.click();
-    await p.type('big.dat r.txt');
-    await p.expectScreen(expected('menu.txt', ASK_CHOICE), [40, 18]);
-    await p.type('4', false);
+    const { p } = await atTheLastAnswer();
     await p.page.evaluate(() => {
       window.timing = {};
       document.addEventListener('keydown', (e) => {
